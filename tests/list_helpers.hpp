@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "node/node.hpp"
+
+// Builds and reads lists directly, without the operations under test, so that a test states a list
+// as one line of data and can compare lists node for node.
+namespace test {
+
+// Links a new node for each value, in the order given; returns the first node, or null.
+Node* makeChain(const std::vector<std::int32_t>& values);
+
+std::vector<std::int32_t> valuesOf(const Node* first);
+std::vector<const Node*> nodesOf(const Node* first);
+
+// A head pointer that releases its list when the test ends, pass or fail.
+struct OwnedList {
+    Node* head = nullptr;
+
+    explicit OwnedList(const std::vector<std::int32_t>& values) : head(makeChain(values)) {}
+    OwnedList(const OwnedList&) = delete;
+    OwnedList& operator=(const OwnedList&) = delete;
+    OwnedList(OwnedList&&) = delete;
+    OwnedList& operator=(OwnedList&&) = delete;
+    ~OwnedList() { freeNodes(head); }
+};
+
+// Returns the exact bytes that `write` sends to the stream it is given.
+template <typename Write>
+std::string captureOutput(Write write) {
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = open_memstream(&buffer, &size);
+    write(stream);
+    std::fclose(stream);
+    std::string bytes(buffer, size);
+    std::free(buffer);  // NOLINT(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)
+    return bytes;
+}
+
+}  // namespace test

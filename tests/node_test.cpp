@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "node/node.hpp"
+
+namespace {
+
+class CreateNodeStores : public ::testing::TestWithParam<std::int32_t> {};
+
+TEST_P(CreateNodeStores, TheValueUnchangedAndNoSuccessor) {
+    Node* const node = createNode(GetParam());
+    EXPECT_EQ(node->data, GetParam());
+    EXPECT_EQ(node->next, nullptr);
+    freeNodes(node);
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgeValues, CreateNodeStores,
+                         ::testing::Values(0, -1, 1, std::numeric_limits<std::int32_t>::min(),
+                                           std::numeric_limits<std::int32_t>::max()));
+
+TEST(CreateNode, MakesADistinctNodeEachCall) {
+    Node* const first = createNode(7);
+    Node* const second = createNode(7);
+    EXPECT_NE(first, second);
+    freeNodes(first);
+    freeNodes(second);
+}
+
+#ifndef LISTDEMO_SANITIZED
+// Leaves the process no address space to grow into, then makes nodes until the heap's free space
+// is used up and allocation fails.
+[[noreturn]] void makeNodesUntilTheHeapIsExhausted() {
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_AS, &none);
+    for (;;) {
+        static_cast<void>(createNode(1));
+    }
+}
+
+TEST(CreateNodeDeathTest, ExhaustedHeapExitsWithStatusOneAndWritesNothing) {
+    EXPECT_EXIT(makeNodesUntilTheHeapIsExhausted(), ::testing::ExitedWithCode(1), "^$");
+}
+#else
+TEST(CreateNodeDeathTest, ExhaustedHeapExitsWithStatusOneAndWritesNothing) {
+    GTEST_SKIP() << "the sanitizer's allocator aborts instead of returning null when the "
+                    "address space is exhausted";
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Runs a built program as its own process and collects what it did.
+namespace test {
+
+enum class StandardOutput {
+    Pipe,        // collected into RunResult::out
+    DevFull,     // every write fails with ENOSPC
+    Closed,      // descriptor 1 is not open
+    BrokenPipe,  // a pipe whose reading end is already closed
+};
+
+struct RunResult {
+    std::string out;
+    std::string err;
+    int exitCode = -1;    // -1 when the process was ended by a signal
+    int termSignal = 0;   // the signal that ended it, or 0
+};
+
+// `environment` entries ("NAME=value") are added to this process's own environment.
+RunResult runProgram(const std::string& path, const std::vector<std::string>& arguments = {},
+                     StandardOutput standardOutput = StandardOutput::Pipe,
+                     const std::vector<std::string>& environment = {});
+
+}  // namespace test

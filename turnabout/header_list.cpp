@@ -1,0 +1,29 @@
+#include "turnabout/header_list.hpp"
+
+namespace turnabout {
+
+void printList(const Node* header, std::FILE* out) {
+    for (const Node* node = header->next; node != nullptr; node = node->next) {
+        std::fprintf(out, "%d ", node->data);
+    }
+    std::fputc('\n', out);
+}
+
+Node* reverseList(Node* header) {
+    Node* previous = nullptr;
+    Node* current = header->next;
+    while (current != nullptr) {
+        Node* const following = current->next;
+        current->next = previous;
+        previous = current;
+        current = following;
+    }
+    header->next = previous;
+    return header;
+}
+
+void freeList(Node* header) {
+    freeNodes(header);
+}
+
+}  // namespace turnabout
