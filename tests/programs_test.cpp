@@ -5,23 +5,12 @@
 #include <vector>
 
 #include "tests/case_name.hpp"
-#include "tests/expected_output.hpp"
+#include "tests/programs.hpp"
 #include "tests/run_program.hpp"
 
 namespace {
 
-struct Program {
-    const char* name;
-    const char* path;
-    const char* expectedOutput;
-};
-
-const Program kPrograms[] = {
-    {"weave", WEAVE_PATH, test::kWeaveOutput},
-    {"turnabout", TURNABOUT_PATH, test::kTurnaboutOutput},
-};
-
-class ProgramRun : public ::testing::TestWithParam<Program> {};
+class ProgramRun : public ::testing::TestWithParam<test::Program> {};
 
 TEST_P(ProgramRun, WritesExactlyItsLinesAndExitsZero) {
     const test::RunResult run = test::runProgram(GetParam().path);
@@ -57,7 +46,7 @@ TEST_P(ProgramRun, IsEndedBySigpipeOnABrokenPipe) {
     EXPECT_EQ(run.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ProgramRun, ::testing::ValuesIn(kPrograms),
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramRun, ::testing::ValuesIn(test::kPrograms),
                          test::CaseName{});
 
 }  // namespace
