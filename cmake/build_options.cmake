@@ -4,12 +4,15 @@ set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 
-# Warnings, and the build kinds that instrument the code.
-add_library(listdemo_build_options INTERFACE)
-target_compile_options(listdemo_build_options INTERFACE
+add_library(listdemo_warnings INTERFACE)
+target_compile_options(listdemo_warnings INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
     -Wold-style-cast -Wcast-qual -Wnull-dereference -Wdouble-promotion -Wformat=2
     $<$<BOOL:${LISTDEMO_WARNINGS_AS_ERRORS}>:-Werror>)
+
+# Warnings, and the instrumentation of the build kinds that have it.
+add_library(listdemo_build_options INTERFACE)
+target_link_libraries(listdemo_build_options INTERFACE listdemo_warnings)
 
 if(LISTDEMO_SANITIZE)
     set(listdemo_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all
@@ -19,12 +22,22 @@ if(LISTDEMO_SANITIZE)
     target_compile_definitions(listdemo_build_options INTERFACE LISTDEMO_SANITIZED=1)
 endif()
 
+if(LISTDEMO_BUILD_FUZZER)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "The fuzzer needs clang's libFuzzer: configure with CMAKE_CXX_COMPILER=clang++")
+    endif()
+    # Coverage feedback for libFuzzer from all of the project's code; the fuzzer itself links it.
+    target_compile_options(listdemo_build_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 if(LISTDEMO_COVERAGE)
     target_compile_options(listdemo_build_options INTERFACE --coverage -O0)
     target_link_options(listdemo_build_options INTERFACE --coverage)
 endif()
 
-# The programs' executables: keep libraries they call nothing from (libstdc++, libm, libgcc_s) out
-# of the binary's needs, since loading them dwarfs the programs' own work.
+# The programs' own code. It throws nothing, so it needs no unwinding support, and an executable
+# made of it is left needing the C library alone: loading libstdc++, libm or libgcc_s would dwarf
+# the programs' own work.
 add_library(listdemo_program INTERFACE)
+target_compile_options(listdemo_program INTERFACE -fno-exceptions)
 target_link_options(listdemo_program INTERFACE LINKER:--as-needed)

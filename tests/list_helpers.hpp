@@ -39,7 +39,7 @@ std::string captureOutput(Write write) {
     write(stream);
     std::fclose(stream);
     std::string bytes(buffer, size);
-    std::free(buffer);  // NOLINT(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)
+    std::free(buffer);  // NOLINT(cppcoreguidelines-no-malloc)
     return bytes;
 }
 

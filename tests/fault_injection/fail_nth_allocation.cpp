@@ -3,6 +3,10 @@
 // FAIL_ALLOCATION_REPORT names a file, the process writes there at exit how many allocations it
 // made and whether the failure was injected, so a test knows when it has tried every one.
 //
+// Only allocations made before the process starts to exit are counted. What runs after that is not
+// the program's: in a coverage build it is gcov's profile writer, which crashes when its own
+// allocation fails.
+//
 // Everything here runs inside malloc, so it must not allocate: no stdio, no std::string.
 
 #include <fcntl.h>
@@ -24,6 +28,9 @@ unsigned long allocationCount = 0;
 unsigned long failAt = 0;  // 0: never fail
 bool configured = false;
 bool injected = false;
+bool exiting = false;
+
+void stopCounting() { exiting = true; }
 
 // True when this allocation is the one to fail.
 bool failThisAllocation() {
@@ -31,6 +38,12 @@ bool failThisAllocation() {
         configured = true;
         const char* setting = std::getenv("FAIL_ALLOCATION_AT");
         failAt = setting == nullptr ? 0 : std::strtoul(setting, nullptr, 10);
+        // Registered at the first allocation, after the C library's own exit handlers, so that it
+        // runs before them.
+        static_cast<void>(std::atexit(stopCounting));
+    }
+    if (exiting) {
+        return false;
     }
     ++allocationCount;
     if (allocationCount != failAt) {
