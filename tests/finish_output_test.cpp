@@ -1,10 +1,11 @@
+#include "output/finish_output.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <string>
 
-#include "output/finish_output.hpp"
 #include "tests/case_name.hpp"
 #include "tests/list_helpers.hpp"
 
@@ -55,12 +56,15 @@ TEST_P(FinishOutput, ReportsWhetherTheOutputArrived) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FinishOutput,
-    ::testing::Values(
-        FinishCase{"EverythingWritten", {0, 0}, false, 0, ""},
-        FinishCase{"FinalFlushFails", {1, ENOSPC}, false, 1,
-                   "prog: write error: No space left on device\n"},
-        FinishCase{"FinalFlushFailsWithoutAReason", {1, 0}, false, 1, "prog: write error\n"},
-        FinishCase{"AnEarlierWriteFailed", {1, EIO}, true, 1, "prog: write error\n"}),
+    ::testing::Values(FinishCase{"EverythingWritten", {0, 0}, false, 0, ""},
+                      FinishCase{"FinalFlushFails",
+                                 {1, ENOSPC},
+                                 false,
+                                 1,
+                                 "prog: write error: No space left on device\n"},
+                      FinishCase{
+                          "FinalFlushFailsWithoutAReason", {1, 0}, false, 1, "prog: write error\n"},
+                      FinishCase{"AnEarlierWriteFailed", {1, EIO}, true, 1, "prog: write error\n"}),
     test::CaseName{});
 
 }  // namespace

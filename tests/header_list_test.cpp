@@ -1,3 +1,5 @@
+#include "turnabout/header_list.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "tests/case_name.hpp"
 #include "tests/list_helpers.hpp"
-#include "turnabout/header_list.hpp"
 
 namespace {
 
@@ -50,16 +51,16 @@ TEST_P(PrintHeaderList, WritesTheElementsButNeverTheHeader) {
     EXPECT_EQ(list.elements(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PrintHeaderList,
-    ::testing::Values(PrintCase{"HeaderAlone", 0, {}, "\n"},
-                      PrintCase{"FourElements", 0, {1, 2, 3, 4}, "1 2 3 4 \n"},
-                      PrintCase{"HeaderValueIsNotWritten", 77, {-5}, "-5 \n"},
-                      PrintCase{"Extremes", -1,
-                                {std::numeric_limits<std::int32_t>::max(),
-                                 std::numeric_limits<std::int32_t>::min()},
-                                "2147483647 -2147483648 \n"}),
-    test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Cases, PrintHeaderList,
+                         ::testing::Values(PrintCase{"HeaderAlone", 0, {}, "\n"},
+                                           PrintCase{"FourElements", 0, {1, 2, 3, 4}, "1 2 3 4 \n"},
+                                           PrintCase{"HeaderValueIsNotWritten", 77, {-5}, "-5 \n"},
+                                           PrintCase{"Extremes",
+                                                     -1,
+                                                     {std::numeric_limits<std::int32_t>::max(),
+                                                      std::numeric_limits<std::int32_t>::min()},
+                                                     "2147483647 -2147483648 \n"}),
+                         test::CaseName{});
 
 struct ReverseCase {
     const char* name;

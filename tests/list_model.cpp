@@ -21,9 +21,13 @@ using Nodes = std::vector<const Node*>;
 // this is passed over.
 constexpr std::size_t kMaxMergedLength = 2000;
 
-constexpr std::array<std::int32_t, 7> kEdgeValues{
-    std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min() + 1, -1, 0, 1,
-    std::numeric_limits<std::int32_t>::max() - 1, std::numeric_limits<std::int32_t>::max()};
+constexpr std::array<std::int32_t, 7> kEdgeValues{std::numeric_limits<std::int32_t>::min(),
+                                                  std::numeric_limits<std::int32_t>::min() + 1,
+                                                  -1,
+                                                  0,
+                                                  1,
+                                                  std::numeric_limits<std::int32_t>::max() - 1,
+                                                  std::numeric_limits<std::int32_t>::max()};
 
 // Reads the input a byte at a time; past the end it reads zeros, so every input decodes.
 struct ByteReader {
@@ -85,7 +89,8 @@ struct Checker {
     Checker& operator=(const Checker&) = delete;
     Checker(Checker&&) = delete;
     Checker& operator=(Checker&&) = delete;
-    explicit Checker(std::int32_t headerData) : header(createNode(headerData)), headerValue(headerData) {}
+    explicit Checker(std::int32_t headerData)
+        : header(createNode(headerData)), headerValue(headerData) {}
     ~Checker() {
         for (Node*& head : heads) {
             weave::freeList(&head);
@@ -203,8 +208,8 @@ struct Checker {
         std::reverse(headerModel.begin(), headerModel.end());
         expect(nodesOf(header->next) == expected, "the elements are not the same nodes reversed");
         expect(valuesOf(header->next) == headerModel, "the elements hold " +
-                                                           describe(valuesOf(header->next)) +
-                                                           ", the model " + describe(headerModel));
+                                                          describe(valuesOf(header->next)) +
+                                                          ", the model " + describe(headerModel));
         expect(header->data == headerValue, "the header's value changed");
     }
 
@@ -237,7 +242,8 @@ std::optional<std::string> checkOperations(std::span<const std::uint8_t> bytes) 
                 checker.insert(list, input.nextValue());
                 break;
             case 1: {
-                // Any result list; the inputs are the other two in either order, or one of them twice.
+                // Any result list; the inputs are the other two in either order, or one of them
+                // twice.
                 const std::size_t other = (list + 1) % 3;
                 const std::size_t third = (list + 2) % 3;
                 switch ((argument / 3U) % 3U) {

@@ -1,3 +1,5 @@
+#include "weave/merge.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "tests/case_name.hpp"
 #include "tests/list_helpers.hpp"
-#include "weave/merge.hpp"
 
 namespace {
 
@@ -69,7 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"FirstNodeIsSkippedByPosition", Values{12, 36}, Values{22, 43}, {}, {36, 43}},
         MergeCase{"EqualValuesAreAllCopied", Values{0, 5}, Values{0, 5}, {0}, {0, 5, 5}},
         MergeCase{"UnsortedInputsGiveASortedResult", Values{0, 9, 1}, Values{0, 4}, {}, {1, 4, 9}},
-        MergeCase{"ExistingResultValuesStay", Values{0, 2, 8}, Values{0, 5}, {1, 5, 9},
+        MergeCase{"ExistingResultValuesStay",
+                  Values{0, 2, 8},
+                  Values{0, 5},
+                  {1, 5, 9},
                   {1, 2, 5, 5, 8, 9}},
         MergeCase{"NullFirstContributesNothing", std::nullopt, Values{0, 7, 8}, {0}, {0, 7, 8}},
         MergeCase{"NullSecondContributesNothing", Values{0, 7, 8}, std::nullopt, {0}, {0, 7, 8}},

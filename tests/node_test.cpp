@@ -1,10 +1,10 @@
+#include "node/node.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <cstdint>
 #include <limits>
-
-#include "node/node.hpp"
 
 namespace {
 

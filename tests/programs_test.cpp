@@ -1,3 +1,5 @@
+#include "tests/programs.hpp"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "tests/case_name.hpp"
-#include "tests/programs.hpp"
 #include "tests/run_program.hpp"
 
 namespace {

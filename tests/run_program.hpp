@@ -16,8 +16,8 @@ enum class StandardOutput {
 struct RunResult {
     std::string out;
     std::string err;
-    int exitCode = -1;    // -1 when the process was ended by a signal
-    int termSignal = 0;   // the signal that ended it, or 0
+    int exitCode = -1;   // -1 when the process was ended by a signal
+    int termSignal = 0;  // the signal that ended it, or 0
 };
 
 // `environment` entries ("NAME=value") are added to this process's own environment.

@@ -1,3 +1,5 @@
+#include "weave/sorted_list.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "tests/case_name.hpp"
 #include "tests/list_helpers.hpp"
-#include "weave/sorted_list.hpp"
 
 namespace {
 
@@ -33,13 +34,13 @@ TEST_P(InsertSequence, KeepsValuesAscending) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InsertSequence,
-    ::testing::Values(InsertSequenceCase{"OneValue", {42}, {42}},
-                      InsertSequenceCase{"Duplicates", {5, 5, 3, 5}, {3, 5, 5, 5}},
-                      InsertSequenceCase{"Descending", {3, 2, 1, 0, -1}, {-1, 0, 1, 2, 3}},
-                      InsertSequenceCase{"Extremes", {0, kMax, kMin, -1, kMax, kMin},
-                                         {kMin, kMin, -1, 0, kMax, kMax}},
-                      InsertSequenceCase{"MergeDriverListA", {0, 12, 36, 89, 100},
-                                         {0, 12, 36, 89, 100}}),
+    ::testing::Values(
+        InsertSequenceCase{"OneValue", {42}, {42}},
+        InsertSequenceCase{"Duplicates", {5, 5, 3, 5}, {3, 5, 5, 5}},
+        InsertSequenceCase{"Descending", {3, 2, 1, 0, -1}, {-1, 0, 1, 2, 3}},
+        InsertSequenceCase{
+            "Extremes", {0, kMax, kMin, -1, kMax, kMin}, {kMin, kMin, -1, 0, kMax, kMax}},
+        InsertSequenceCase{"MergeDriverListA", {0, 12, 36, 89, 100}, {0, 12, 36, 89, 100}}),
     test::CaseName{});
 
 // Where exactly one inserted node lands, by identity: the existing nodes keep their order and
@@ -73,17 +74,16 @@ TEST_P(InsertPlacement, PutsTheNewNodeAtItsPlaceAndKeepsTheOthers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InsertPlacement,
-    ::testing::Values(
-        PlacementCase{"IntoEmptyList", {}, 9, 0},
-        PlacementCase{"BelowALeadingZero", {0, 12}, -1, 0},
-        PlacementCase{"BelowTheFirstOfEqualValues", {5, 5}, 4, 0},
-        PlacementCase{"EqualToTheFirstGoesRightAfterIt", {5, 5, 5}, 5, 1},
-        PlacementCase{"EqualToALaterValueGoesBeforeTheEqualRun", {1, 5, 5, 7}, 5, 1},
-        PlacementCase{"EqualToTheLastGoesBeforeIt", {1, 2, 9}, 9, 2},
-        PlacementCase{"BetweenTwoValues", {0, 12, 36}, 20, 2},
-        PlacementCase{"AboveEveryValueIsAppended", {0, 12, 36}, 37, 3},
-        PlacementCase{"MostNegativeBecomesFirst", {kMin + 1, kMax}, kMin, 0},
-        PlacementCase{"MostPositiveIsAppended", {kMin, kMax - 1}, kMax, 2}),
+    ::testing::Values(PlacementCase{"IntoEmptyList", {}, 9, 0},
+                      PlacementCase{"BelowALeadingZero", {0, 12}, -1, 0},
+                      PlacementCase{"BelowTheFirstOfEqualValues", {5, 5}, 4, 0},
+                      PlacementCase{"EqualToTheFirstGoesRightAfterIt", {5, 5, 5}, 5, 1},
+                      PlacementCase{"EqualToALaterValueGoesBeforeTheEqualRun", {1, 5, 5, 7}, 5, 1},
+                      PlacementCase{"EqualToTheLastGoesBeforeIt", {1, 2, 9}, 9, 2},
+                      PlacementCase{"BetweenTwoValues", {0, 12, 36}, 20, 2},
+                      PlacementCase{"AboveEveryValueIsAppended", {0, 12, 36}, 37, 3},
+                      PlacementCase{"MostNegativeBecomesFirst", {kMin + 1, kMax}, kMin, 0},
+                      PlacementCase{"MostPositiveIsAppended", {kMin, kMax - 1}, kMax, 2}),
     test::CaseName{});
 
 struct PrintCase {
@@ -111,8 +111,7 @@ TEST_P(PrintSortedList, WritesEachValueAndASpaceThenANewline) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintSortedList,
     ::testing::Values(PrintCase{"Empty", {}, "\n"}, PrintCase{"LeadingZero", {0, 12}, "0 12 \n"},
-                      PrintCase{"Extremes", {kMin, -1, 0, kMax},
-                                "-2147483648 -1 0 2147483647 \n"}),
+                      PrintCase{"Extremes", {kMin, -1, 0, kMax}, "-2147483648 -1 0 2147483647 \n"}),
     test::CaseName{});
 
 TEST(FreeList, ClearsTheHeadAndASecondCallIsHarmless) {

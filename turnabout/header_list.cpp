@@ -22,8 +22,6 @@ Node* reverseList(Node* header) {
     return header;
 }
 
-void freeList(Node* header) {
-    freeNodes(header);
-}
+void freeList(Node* header) { freeNodes(header); }
 
 }  // namespace turnabout

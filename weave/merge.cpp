@@ -6,9 +6,7 @@ namespace weave {
 
 namespace {
 
-const Node* afterFirstNode(Node* const* head) {
-    return *head == nullptr ? nullptr : (*head)->next;
-}
+const Node* afterFirstNode(Node* const* head) { return *head == nullptr ? nullptr : (*head)->next; }
 
 }  // namespace
 

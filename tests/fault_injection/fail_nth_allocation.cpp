@@ -88,9 +88,7 @@ __attribute__((destructor)) void writeReport() {
 
 extern "C" {
 
-void* malloc(std::size_t size) {
-    return failThisAllocation() ? nullptr : __libc_malloc(size);
-}
+void* malloc(std::size_t size) { return failThisAllocation() ? nullptr : __libc_malloc(size); }
 
 void* calloc(std::size_t count, std::size_t size) {
     return failThisAllocation() ? nullptr : __libc_calloc(count, size);
