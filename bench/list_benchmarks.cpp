@@ -1,6 +1,6 @@
 // How the cost of each list operation grows with the list's length, beside the nearest operation
-// of std::forward_list on the same values. Quadratic operations run up to 2^16 values, linear
-// ones up to 2^20; each reports its fitted growth.
+// of std::forward_list on the same values. Quadratic operations run up to 2^15 values (about a
+// second), linear ones up to 2^20; each reports its fitted growth.
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +17,7 @@
 namespace {
 
 constexpr std::int64_t kSmallest = 1 << 10;
-constexpr std::int64_t kLargestQuadratic = 1 << 16;
+constexpr std::int64_t kLargestQuadratic = 1 << 15;
 constexpr std::int64_t kLargestLinear = 1 << 20;
 
 std::vector<std::int32_t> randomValues(std::int64_t count) {
@@ -41,6 +41,15 @@ Node* makeHeaderList(const std::vector<std::int32_t>& values) {
     return header;
 }
 
+// Ascending, as the programs insert their values: each insertion walks the whole list.
+std::vector<std::int32_t> ascendingValues(std::int64_t count) {
+    std::vector<std::int32_t> values(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = static_cast<std::int32_t>(i);
+    }
+    return values;
+}
+
 void sortedInsertForwardList(std::forward_list<std::int32_t>& list, std::int32_t value) {
     auto before = list.before_begin();
     for (auto next = list.begin(); next != list.end() && *next < value; ++next) {
@@ -50,7 +59,7 @@ void sortedInsertForwardList(std::forward_list<std::int32_t>& list, std::int32_t
 }
 
 void BM_InsertNode_SortedBuild(benchmark::State& state) {
-    const auto values = randomValues(state.range(0));
+    const auto values = ascendingValues(state.range(0));
     for (auto _ : state) {
         Node* head = nullptr;
         for (const std::int32_t value : values) {
@@ -65,7 +74,7 @@ void BM_InsertNode_SortedBuild(benchmark::State& state) {
 }
 
 void BM_ForwardList_SortedBuild(benchmark::State& state) {
-    const auto values = randomValues(state.range(0));
+    const auto values = ascendingValues(state.range(0));
     for (auto _ : state) {
         std::forward_list<std::int32_t> list;
         for (const std::int32_t value : values) {

@@ -37,7 +37,8 @@ endif()
 
 # The programs' own code. It throws nothing, so it needs no unwinding support, and an executable
 # made of it is left needing the C library alone: loading libstdc++, libm or libgcc_s would dwarf
-# the programs' own work.
+# the programs' own work. Loops are aligned to 32 bytes so that a list walk never straddles a fetch
+# window wherever the linker places it: insertNode's walk ran 1.4 times slower when it did.
 add_library(listdemo_program INTERFACE)
-target_compile_options(listdemo_program INTERFACE -fno-exceptions)
+target_compile_options(listdemo_program INTERFACE -fno-exceptions -falign-loops=32)
 target_link_options(listdemo_program INTERFACE LINKER:--as-needed)
