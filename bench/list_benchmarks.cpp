@@ -187,16 +187,30 @@ void BM_ForwardList_Clear(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+void quadraticSizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->RangeMultiplier(2)
+        ->Range(kSmallest, kLargestQuadratic)
+        ->Complexity()
+        ->Unit(benchmark::kMillisecond);
+}
+
+void linearSizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->RangeMultiplier(4)
+        ->Range(kSmallest, kLargestLinear)
+        ->Complexity()
+        ->Unit(benchmark::kMicrosecond);
+}
+
 }  // namespace
 
-BENCHMARK(BM_InsertNode_SortedBuild)->RangeMultiplier(2)->Range(kSmallest, kLargestQuadratic)->Complexity()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ForwardList_SortedBuild)->RangeMultiplier(2)->Range(kSmallest, kLargestQuadratic)->Complexity()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MergeLists)->RangeMultiplier(2)->Range(kSmallest, kLargestQuadratic)->Complexity()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ForwardList_Merge)->RangeMultiplier(2)->Range(kSmallest, kLargestQuadratic)->Complexity()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReverseList)->RangeMultiplier(4)->Range(kSmallest, kLargestLinear)->Complexity()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ForwardList_Reverse)->RangeMultiplier(4)->Range(kSmallest, kLargestLinear)->Complexity()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PrintList)->RangeMultiplier(4)->Range(kSmallest, kLargestLinear)->Complexity()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FreeList)->RangeMultiplier(4)->Range(kSmallest, kLargestLinear)->Complexity()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ForwardList_Clear)->RangeMultiplier(4)->Range(kSmallest, kLargestLinear)->Complexity()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InsertNode_SortedBuild)->Apply(quadraticSizes);
+BENCHMARK(BM_ForwardList_SortedBuild)->Apply(quadraticSizes);
+BENCHMARK(BM_MergeLists)->Apply(quadraticSizes);
+BENCHMARK(BM_ForwardList_Merge)->Apply(quadraticSizes);
+BENCHMARK(BM_ReverseList)->Apply(linearSizes);
+BENCHMARK(BM_ForwardList_Reverse)->Apply(linearSizes);
+BENCHMARK(BM_PrintList)->Apply(linearSizes);
+BENCHMARK(BM_FreeList)->Apply(linearSizes);
+BENCHMARK(BM_ForwardList_Clear)->Apply(linearSizes);
 
 BENCHMARK_MAIN();
