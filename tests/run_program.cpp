@@ -102,7 +102,7 @@ RunResult runProgram(const std::string& path, const std::vector<std::string>& ar
     const pid_t child = fork();
     if (child == 0) {
         std::signal(SIGPIPE, SIG_DFL);
-        const int nullInput = open("/dev/null", O_RDONLY);
+        const int nullInput = open("/dev/null", O_RDONLY | O_CLOEXEC);
         dup2(nullInput, STDIN_FILENO);
         dup2(errPipe.write, STDERR_FILENO);
         if (childStdout >= 0) {
