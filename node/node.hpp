@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // One element of a singly linked list. Each node is a heap allocation of its own, made by
-// createNode and released with std::free by whoever owns the list that links it.
+// createNode and released through freeNodes by whoever owns the list that links it.
 struct Node {
     std::int32_t data;
     Node* next;  // null at the end of a list
