@@ -4,7 +4,6 @@
 
 #include <csignal>
 #include <string>
-#include <vector>
 
 #include "tests/case_name.hpp"
 #include "tests/run_program.hpp"

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
@@ -36,7 +37,10 @@ void drain(int outFd, int errFd, std::string& out, std::string& err) {
     auto open = std::count_if(fds.begin(), fds.end(), [](const pollfd& fd) { return fd.fd >= 0; });
     while (open > 0) {
         if (poll(fds.data(), fds.size(), -1) < 0) {
-            continue;
+            if (errno == EINTR) {
+                continue;
+            }
+            std::abort();  // a broken harness, not a result to compare
         }
         for (std::size_t i = 0; i < fds.size(); ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) {
