@@ -14,6 +14,12 @@ target_compile_options(listdemo_warnings INTERFACE
 add_library(listdemo_build_options INTERFACE)
 target_link_libraries(listdemo_build_options INTERFACE listdemo_warnings)
 
+# Paths into the source and build folders are recorded relative to them, in debug information and
+# in __FILE__, so that a build in another folder gives the same bytes.
+target_compile_options(listdemo_build_options INTERFACE
+    -fdebug-prefix-map=${PROJECT_SOURCE_DIR}=. -fmacro-prefix-map=${PROJECT_SOURCE_DIR}=.
+    -fdebug-prefix-map=${PROJECT_BINARY_DIR}=. -fmacro-prefix-map=${PROJECT_BINARY_DIR}=.)
+
 if(LISTDEMO_SANITIZE)
     set(listdemo_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all
         -fno-omit-frame-pointer)
@@ -39,6 +45,8 @@ endif()
 # made of it is left needing the C library alone: loading libstdc++, libm or libgcc_s would dwarf
 # the programs' own work. Loops are aligned to 32 bytes so that a list walk never straddles a fetch
 # window wherever the linker places it: insertNode's walk ran 1.4 times slower when it did.
+# It is hardened wherever the build is not instrumented (cmake/hardening.cmake).
 add_library(listdemo_program INTERFACE)
 target_compile_options(listdemo_program INTERFACE -fno-exceptions -falign-loops=32)
 target_link_options(listdemo_program INTERFACE LINKER:--as-needed)
+target_link_libraries(listdemo_program INTERFACE listdemo_hardening)

@@ -80,7 +80,9 @@ __attribute__((destructor)) void writeReport() {
     *--cursor = ' ';
     cursor = formatDecimal(allocationCount, cursor);
     const auto length = static_cast<std::size_t>(end - cursor);
-    static_cast<void>(write(fd, cursor, length));
+    // A failed or short write leaves a report that the test rejects; there is nothing else to do.
+    const ssize_t written = write(fd, cursor, length);
+    static_cast<void>(written);
     close(fd);
 }
 

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix, or makes its Debian package and unpacks it into a
-# temporary root, then checks that both programs and both manual pages are there, that the pages
+# Checks what a user gets from a build, in one of three ways:
+#   install  `cmake --install` into a temporary prefix
+#   package  the Debian package, unpacked into a temporary root
+#   release  the Debian package as a distribution judges it: lintian reports no tag, the copyright
+#            file is machine-readable, and hardening-check finds both programs hardened
+# The first two then check that both programs and both manual pages are there, that the pages
 # render without a warning, and that the installed programs write exactly what the built ones do.
 #
-#   install_test.sh install|package BUILD_DIR
+#   install_test.sh install|package|release BUILD_DIR
 set -euo pipefail
 
 mode=$1
@@ -11,37 +15,88 @@ build_dir=$(cd "$2" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+fail() {
+    echo "$mode: $*" >&2
+    exit 1
+}
+
+make_package() {
+    (cd "$work" && cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/out" >/dev/null)
+    deb=$(ls "$work"/out/*.deb)
+    dpkg -x "$deb" "$work/root"
+}
+
+check_installed() {
+    for program in weave turnabout; do
+        installed="$work/root/usr/bin/$program"
+        page="$work/root/usr/share/man/man1/$program.1.gz"
+        [ -x "$installed" ] || fail "no $installed"
+        [ -f "$page" ] || fail "no $page"
+
+        warnings=$(zcat "$page" | groff -man -ww -z 2>&1)
+        [ -z "$warnings" ] || fail "$page: $warnings"
+        if command -v mandoc >/dev/null; then
+            mandoc -Tlint -W warning "$page"
+        fi
+
+        "$installed" >"$work/$program.installed"
+        "$build_dir/$program/$program" >"$work/$program.built"
+        cmp "$work/$program.installed" "$work/$program.built"
+    done
+    echo "$mode: both programs and both pages present, pages clean, output exact"
+}
+
+# The lines hardening-check must answer with yes. Its two others judge by patterns in the code:
+# stack clash protection by the probes of a frame larger than a page, which no function here has,
+# and control flow integrity by a marking that the linker drops because Debian 12's C library start
+# files lack it.
+hardening_lines=(
+    "Position Independent Executable"
+    "Stack protected"
+    "Fortify Source functions"
+    "Read-only relocations"
+    "Immediate binding"
+)
+
+check_release() {
+    for tool in lintian hardening-check; do
+        command -v "$tool" >/dev/null || fail "$tool is not installed: run tools/install-deps"
+    done
+    # lintian's notice about running as root goes to standard error; every tag goes to output.
+    tags=$(lintian --pedantic --display-info "$deb" 2>/dev/null)
+    [ -z "$tags" ] || fail "lintian reports:"$'\n'"$tags"
+
+    copyright="$work/root/usr/share/doc/listdemo/copyright"
+    format=$(head -n 1 "$copyright")
+    [ "$format" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+        fail "$copyright is not machine-readable: its first line is '$format'"
+
+    for program in weave turnabout; do
+        report=$(hardening-check "$work/root/usr/bin/$program" || true)
+        for line in "${hardening_lines[@]}"; do
+            grep -q "^ $line: yes" <<<"$report" || fail "hardening-check:"$'\n'"$report"
+        done
+    done
+    echo "$mode: lintian reports nothing, the copyright file is machine-readable, both programs hardened"
+}
+
 case $mode in
     install)
         cmake --install "$build_dir" --prefix "$work/root/usr" >/dev/null
+        check_installed
         ;;
     package)
-        (cd "$work" && cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/out" >/dev/null)
-        deb=$(ls "$work"/out/*.deb)
+        make_package
         dpkg-deb --field "$deb" Depends | grep -q 'libc6' ||
-            { echo "the package declares no dependency on the C library" >&2; exit 1; }
-        dpkg -x "$deb" "$work/root"
+            fail "the package declares no dependency on the C library"
+        check_installed
+        ;;
+    release)
+        make_package
+        check_release
         ;;
     *)
-        echo "usage: $0 install|package BUILD_DIR" >&2
+        echo "usage: $0 install|package|release BUILD_DIR" >&2
         exit 2
         ;;
 esac
-
-for program in weave turnabout; do
-    installed="$work/root/usr/bin/$program"
-    page="$work/root/usr/share/man/man1/$program.1"
-    [ -x "$installed" ] || { echo "$mode: no $installed" >&2; exit 1; }
-    [ -f "$page" ] || { echo "$mode: no $page" >&2; exit 1; }
-
-    warnings=$(groff -man -ww -z "$page" 2>&1)
-    [ -z "$warnings" ] || { echo "$page: $warnings" >&2; exit 1; }
-    if command -v mandoc >/dev/null; then
-        mandoc -Tlint -W warning "$page"
-    fi
-
-    "$installed" >"$work/$program.installed"
-    "$build_dir/$program/$program" >"$work/$program.built"
-    cmp "$work/$program.installed" "$work/$program.built"
-done
-echo "$mode: both programs and both pages present, pages clean, output exact"
