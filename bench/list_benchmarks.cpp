@@ -1,6 +1,7 @@
 // How the cost of each list operation grows with the list's length, beside the nearest operation
-// of std::forward_list on the same values. Quadratic operations run up to 2^15 values (about a
-// second), linear ones up to 2^20; each reports its fitted growth.
+// of std::forward_list on the same values (for printing, the former fprintf-per-value printList).
+// Quadratic operations run up to 2^15 values (about a second), linear ones up to 2^20; each reports
+// its fitted growth.
 
 #include <benchmark/benchmark.h>
 
@@ -152,15 +153,31 @@ void BM_ForwardList_Reverse(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
-void BM_PrintList(benchmark::State& state) {
+// Writes a list of N random values into /dev/null with `print`.
+template <void (*print)(Node* const*, std::FILE*)>
+void printIntoDevNull(benchmark::State& state) {
     Node* head = makeHeaderList(randomValues(state.range(0)));
     std::FILE* sink = std::fopen("/dev/null", "w");
     for (auto _ : state) {
-        weave::printList(&head, sink);
+        print(&head, sink);
     }
     std::fclose(sink);
     weave::freeList(&head);
     state.SetComplexityN(state.range(0));
+}
+
+// printList as it was before it formatted with std::to_chars: one fprintf per value.
+void printListWithFprintf(Node* const* head, std::FILE* out) {
+    for (const Node* node = *head; node != nullptr; node = node->next) {
+        std::fprintf(out, "%d ", node->data);
+    }
+    std::fputc('\n', out);
+}
+
+void BM_PrintList(benchmark::State& state) { printIntoDevNull<weave::printList>(state); }
+
+void BM_PrintList_Fprintf(benchmark::State& state) {
+    printIntoDevNull<printListWithFprintf>(state);
 }
 
 void BM_FreeList(benchmark::State& state) {
@@ -210,6 +227,7 @@ BENCHMARK(BM_ForwardList_Merge)->Apply(quadraticSizes);
 BENCHMARK(BM_ReverseList)->Apply(linearSizes);
 BENCHMARK(BM_ForwardList_Reverse)->Apply(linearSizes);
 BENCHMARK(BM_PrintList)->Apply(linearSizes);
+BENCHMARK(BM_PrintList_Fprintf)->Apply(linearSizes);
 BENCHMARK(BM_FreeList)->Apply(linearSizes);
 BENCHMARK(BM_ForwardList_Clear)->Apply(linearSizes);
 

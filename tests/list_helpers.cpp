@@ -28,4 +28,12 @@ std::vector<const Node*> nodesOf(const Node* first) {
     return nodes;
 }
 
+std::string lineOf(const std::vector<std::int32_t>& values) {
+    std::string line;
+    for (const std::int32_t value : values) {
+        line += std::to_string(value) + ' ';
+    }
+    return line + '\n';
+}
+
 }  // namespace test

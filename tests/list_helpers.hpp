@@ -18,6 +18,10 @@ Node* makeChain(const std::vector<std::int32_t>& values);
 std::vector<std::int32_t> valuesOf(const Node* first);
 std::vector<const Node*> nodesOf(const Node* first);
 
+// The line a printList writes for these values: each in decimal with a space after it, then a
+// newline. Made with std::to_string, independently of the code under test.
+std::string lineOf(const std::vector<std::int32_t>& values);
+
 // A head pointer that releases its list when the test ends, pass or fail.
 struct OwnedList {
     Node* head = nullptr;

@@ -56,14 +56,6 @@ struct ByteReader {
     }
 };
 
-std::string formatLine(const Values& values) {
-    std::string line;
-    for (const std::int32_t value : values) {
-        line += std::to_string(value) + ' ';
-    }
-    return line + '\n';
-}
-
 std::string describe(const Values& values) {
     std::string text = "[";
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -186,7 +178,7 @@ struct Checker {
         const Nodes before = nodesOf(heads[list]);
         const std::string bytes =
             captureOutput([&](std::FILE* out) { weave::printList(&heads[list], out); });
-        expect(bytes == formatLine(models[list]), "printed \"" + bytes + "\"");
+        expect(bytes == lineOf(models[list]), "printed \"" + bytes + "\"");
         expect(nodesOf(heads[list]) == before, "printing changed the list");
     }
 
@@ -224,7 +216,7 @@ struct Checker {
         log += "print header list; ";
         const std::string bytes =
             captureOutput([&](std::FILE* out) { turnabout::printList(header, out); });
-        expect(bytes == formatLine(headerModel), "printed \"" + bytes + "\"");
+        expect(bytes == lineOf(headerModel), "printed \"" + bytes + "\"");
     }
 };
 

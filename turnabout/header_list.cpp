@@ -1,13 +1,10 @@
 #include "turnabout/header_list.hpp"
 
+#include "output/write_values.hpp"
+
 namespace turnabout {
 
-void printList(const Node* header, std::FILE* out) {
-    for (const Node* node = header->next; node != nullptr; node = node->next) {
-        std::fprintf(out, "%d ", node->data);
-    }
-    std::fputc('\n', out);
-}
+void printList(const Node* header, std::FILE* out) { writeValues(header->next, out); }
 
 Node* reverseList(Node* header) {
     Node* previous = nullptr;

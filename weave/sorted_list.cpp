@@ -1,5 +1,7 @@
 #include "weave/sorted_list.hpp"
 
+#include "output/write_values.hpp"
+
 namespace weave {
 
 void insertNode(Node** head, std::int32_t value) {
@@ -17,12 +19,7 @@ void insertNode(Node** head, std::int32_t value) {
     current->next = node;
 }
 
-void printList(Node* const* head, std::FILE* out) {
-    for (const Node* node = *head; node != nullptr; node = node->next) {
-        std::fprintf(out, "%d ", node->data);
-    }
-    std::fputc('\n', out);
-}
+void printList(Node* const* head, std::FILE* out) { writeValues(*head, out); }
 
 void freeList(Node** head) {
     freeNodes(*head);
