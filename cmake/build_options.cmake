@@ -25,7 +25,6 @@ if(LISTDEMO_SANITIZE)
         -fno-omit-frame-pointer)
     target_compile_options(listdemo_build_options INTERFACE ${listdemo_sanitizers})
     target_link_options(listdemo_build_options INTERFACE ${listdemo_sanitizers})
-    target_compile_definitions(listdemo_build_options INTERFACE LISTDEMO_SANITIZED=1)
 endif()
 
 if(LISTDEMO_BUILD_FUZZER)

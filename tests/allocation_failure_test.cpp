@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/case_name.hpp"
+#include "tests/instrumentation.hpp"
 #include "tests/programs.hpp"
 #include "tests/run_program.hpp"
 
@@ -18,10 +19,11 @@ bool isWholeLinePrefix(const std::string& out, const std::string& complete) {
 class AllocationFailure : public ::testing::TestWithParam<test::Program> {};
 
 TEST_P(AllocationFailure, EachAllocationInTurnEndsTheRunCleanlyOrIsSurvived) {
-#ifdef LISTDEMO_SANITIZED
-    GTEST_SKIP() << "the sanitizer's own allocator replaces malloc, so a preloaded one that fails "
-                    "on request cannot take its place";
-#endif
+    if (test::kAllocatorSanitizer != nullptr) {
+        GTEST_SKIP() << "the programs are built with " << test::kAllocatorSanitizer
+                     << ", whose allocator replaces malloc, so a preloaded one that fails on "
+                        "request cannot take its place";
+    }
     const test::Program& program = GetParam();
     const std::string report = ::testing::TempDir() + "allocation_report_" + program.name;
     int fatalRuns = 0;

@@ -12,7 +12,7 @@
 namespace {
 
 // How the stream's writes to the system go: fail the first `failingWrites` of them with `error`
-// (0: a failure without a reason), then succeed.
+// (0: a failure without a reason, which leaves errno as it was), then succeed.
 struct WriteBehaviour {
     int failingWrites = 0;
     int error = 0;
@@ -22,7 +22,9 @@ ssize_t writeAsConfigured(void* cookie, const char* /*data*/, std::size_t size) 
     auto* behaviour = static_cast<WriteBehaviour*>(cookie);
     if (behaviour->failingWrites > 0) {
         --behaviour->failingWrites;
-        errno = behaviour->error;
+        if (behaviour->error != 0) {
+            errno = behaviour->error;
+        }
         return -1;
     }
     return static_cast<ssize_t>(size);
@@ -46,8 +48,10 @@ TEST_P(FinishOutput, ReportsWhetherTheOutputArrived) {
     std::fputs("List: 1 \n", out);
 
     int status = -1;
-    const std::string diagnostic = test::captureOutput(
-        [&](std::FILE* diagnostics) { status = finishOutput("prog", out, diagnostics); });
+    const std::string diagnostic = test::captureOutput([&](std::FILE* diagnostics) {
+        errno = EACCES;  // left over from some earlier call: never the reason for this flush
+        status = finishOutput("prog", out, diagnostics);
+    });
     std::fclose(out);
 
     EXPECT_EQ(status, GetParam().expectedStatus);
@@ -62,8 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  false,
                                  1,
                                  "prog: write error: No space left on device\n"},
-                      FinishCase{
-                          "FinalFlushFailsWithoutAReason", {1, 0}, false, 1, "prog: write error\n"},
+                      FinishCase{"FinalFlushFailsWithoutAReasonWhileErrnoIsStale",
+                                 {1, 0},
+                                 false,
+                                 1,
+                                 "prog: write error\n"},
                       FinishCase{"AnEarlierWriteFailed", {1, EIO}, true, 1, "prog: write error\n"}),
     test::CaseName{});
 

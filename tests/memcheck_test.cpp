@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/case_name.hpp"
+#include "tests/instrumentation.hpp"
 #include "tests/programs.hpp"
 #include "tests/run_program.hpp"
 
@@ -11,9 +12,9 @@ namespace {
 class Memcheck : public ::testing::TestWithParam<test::Program> {};
 
 TEST_P(Memcheck, FindsNoErrorAndNothingInUseAtExit) {
-#ifdef LISTDEMO_SANITIZED
-    GTEST_SKIP() << "valgrind cannot run a program built with AddressSanitizer";
-#endif
+    if (test::kAllocatorSanitizer != nullptr) {
+        GTEST_SKIP() << "valgrind cannot run programs built with " << test::kAllocatorSanitizer;
+    }
     if (std::string(VALGRIND_PATH).empty()) {
         GTEST_SKIP() << "valgrind was not found when the build was configured";
     }

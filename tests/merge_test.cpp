@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/allocation_log.hpp"
 #include "tests/case_name.hpp"
 #include "tests/list_helpers.hpp"
 
@@ -79,5 +80,32 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"NullSecondContributesNothing", Values{0, 7, 8}, std::nullopt, {0}, {0, 7, 8}},
         MergeCase{"BothNullLeaveTheResult", std::nullopt, std::nullopt, {0, 1}, {0, 1}}),
     test::CaseName{});
+
+// On a tie the merge takes the second input's value first. Which one it takes first changes the
+// order of every value after it, so unsorted inputs show it: 5 from the second, 2, 5 from the
+// first, 1 (the other way round it would be 5, 1, 5, 2). Each value becomes a node made by the
+// sorted insertion, so the order in which the result's nodes were made is the order the merge took
+// them.
+TEST(MergeOrder, TakesTheSmallerValueFirstAndOnATieTheSecondInputsValue) {
+    test::OwnedList first({0, 5, 1});
+    test::OwnedList second({0, 5, 2});
+    test::OwnedList result({});
+
+    const std::vector<const void*> made = test::allocationsDuring(
+        [&] { weave::mergeLists(&first.head, &second.head, &result.head); });
+
+    Values valuesInOrderMade;
+    for (const void* block : made) {
+        valuesInOrderMade.push_back(static_cast<const Node*>(block)->data);
+    }
+    EXPECT_EQ(valuesInOrderMade, (Values{5, 2, 5, 1}));
+    // The result by when each node was made: 1 last, 2 second, then the two 5s, the later-made one
+    // (from the first input) in front of the earlier, as the sorted insertion places equal values.
+    std::vector<std::ptrdiff_t> madeAt;
+    for (const Node* node : test::nodesOf(result.head)) {
+        madeAt.push_back(std::find(made.begin(), made.end(), node) - made.begin());
+    }
+    EXPECT_EQ(madeAt, (std::vector<std::ptrdiff_t>{3, 1, 2, 0}));
+}
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "tests/instrumentation.hpp"
+
 namespace {
 
 class CreateNodeStores : public ::testing::TestWithParam<std::int32_t> {};
@@ -29,7 +31,6 @@ TEST(CreateNode, MakesADistinctNodeEachCall) {
     freeNodes(second);
 }
 
-#ifndef LISTDEMO_SANITIZED
 // Leaves the process no address space to grow into, then makes nodes until the heap's free space
 // is used up and allocation fails.
 [[noreturn]] void makeNodesUntilTheHeapIsExhausted() {
@@ -41,13 +42,12 @@ TEST(CreateNode, MakesADistinctNodeEachCall) {
 }
 
 TEST(CreateNodeDeathTest, ExhaustedHeapExitsWithStatusOneAndWritesNothing) {
+    if (test::kAllocatorSanitizer != nullptr) {
+        GTEST_SKIP() << "built with " << test::kAllocatorSanitizer
+                     << ", whose allocator ends the process instead of returning null when the "
+                        "address space is exhausted";
+    }
     EXPECT_EXIT(makeNodesUntilTheHeapIsExhausted(), ::testing::ExitedWithCode(1), "^$");
 }
-#else
-TEST(CreateNodeDeathTest, ExhaustedHeapExitsWithStatusOneAndWritesNothing) {
-    GTEST_SKIP() << "the sanitizer's allocator aborts instead of returning null when the "
-                    "address space is exhausted";
-}
-#endif
 
 }  // namespace

@@ -26,6 +26,15 @@ TEST_P(ProgramRun, IgnoresItsArguments) {
     EXPECT_EQ(run.exitCode, 0);
 }
 
+// On a terminal the C library buffers standard output by line instead of in full.
+TEST_P(ProgramRun, WritesExactlyItsLinesToATerminalAndExitsZero) {
+    const test::RunResult run =
+        test::runProgram(GetParam().path, {}, test::StandardOutput::Terminal);
+    EXPECT_EQ(run.out, GetParam().expectedOutput);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
+}
+
 TEST_P(ProgramRun, ReportsAFullDeviceAndExitsOne) {
     const test::RunResult run =
         test::runProgram(GetParam().path, {}, test::StandardOutput::DevFull);

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,12 +19,13 @@ namespace test {
 
 namespace {
 
-struct Pipe {
+// The two ends of a pipe or of a pseudo-terminal.
+struct Channel {
     int read = -1;
     int write = -1;
 };
 
-Pipe makePipe() {
+Channel makePipe() {
     std::array<int, 2> ends{};
     if (pipe2(ends.data(), O_CLOEXEC) != 0) {
         std::abort();
@@ -30,7 +33,24 @@ Pipe makePipe() {
     return {ends[0], ends[1]};
 }
 
-// Reads both pipes to their end together, so neither can fill up and stall the child.
+// A pseudo-terminal: `read` is its master side, `write` the terminal a program writes to. Output
+// processing is off, so that "\n" reaches the master as it was written rather than as "\r\n".
+Channel makeTerminal() {
+    Channel terminal;
+    if (openpty(&terminal.read, &terminal.write, nullptr, nullptr, nullptr) != 0) {
+        std::abort();
+    }
+    termios settings{};
+    tcgetattr(terminal.write, &settings);
+    settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    tcsetattr(terminal.write, TCSANOW, &settings);
+    fcntl(terminal.read, F_SETFD, FD_CLOEXEC);
+    fcntl(terminal.write, F_SETFD, FD_CLOEXEC);
+    return terminal;
+}
+
+// Reads both pipes to their end together, so neither can fill up and stall the child. A terminal's
+// master side ends with EIO once the program has closed the terminal.
 void drain(int outFd, int errFd, std::string& out, std::string& err) {
     std::array<pollfd, 2> fds{{{outFd, POLLIN, 0}, {errFd, POLLIN, 0}}};
     std::array<std::string*, 2> sinks{&out, &err};
@@ -82,13 +102,13 @@ RunResult runProgram(const std::string& path, const std::vector<std::string>& ar
     }
     envp.push_back(nullptr);
 
-    const Pipe errPipe = makePipe();
-    Pipe outPipe;
+    const Channel errPipe = makePipe();
+    Channel out;
     int childStdout = -1;  // -1: leave descriptor 1 closed in the child
     switch (standardOutput) {
         case StandardOutput::Pipe:
-            outPipe = makePipe();
-            childStdout = outPipe.write;
+            out = makePipe();
+            childStdout = out.write;
             break;
         case StandardOutput::DevFull:
             childStdout = open("/dev/full", O_WRONLY | O_CLOEXEC);
@@ -96,11 +116,15 @@ RunResult runProgram(const std::string& path, const std::vector<std::string>& ar
         case StandardOutput::Closed:
             break;
         case StandardOutput::BrokenPipe: {
-            const Pipe noReader = makePipe();
+            const Channel noReader = makePipe();
             close(noReader.read);
             childStdout = noReader.write;
             break;
         }
+        case StandardOutput::Terminal:
+            out = makeTerminal();
+            childStdout = out.write;
+            break;
     }
 
     const pid_t child = fork();
@@ -123,7 +147,7 @@ RunResult runProgram(const std::string& path, const std::vector<std::string>& ar
         close(childStdout);
     }
     RunResult result;
-    drain(outPipe.read, errPipe.read, result.out, result.err);
+    drain(out.read, errPipe.read, result.out, result.err);
     int status = 0;
     waitpid(child, &status, 0);
     if (WIFEXITED(status)) {

@@ -11,6 +11,7 @@ enum class StandardOutput {
     DevFull,     // every write fails with ENOSPC
     Closed,      // descriptor 1 is not open
     BrokenPipe,  // a pipe whose reading end is already closed
+    Terminal,    // a pseudo-terminal, collected into RunResult::out; it passes bytes on unchanged
 };
 
 struct RunResult {

@@ -3,9 +3,11 @@
 // FAIL_ALLOCATION_REPORT names a file, the process writes there at exit how many allocations it
 // made and whether the failure was injected, so a test knows when it has tried every one.
 //
-// Only allocations made before the process starts to exit are counted. What runs after that is not
-// the program's: in a coverage build it is gcov's profile writer, which crashes when its own
-// allocation fails.
+// Only allocations made between this library's constructor and the start of the process's exit are
+// counted. What allocates before is not the program's: a run-time that instruments it (clang's
+// UndefinedBehaviorSanitizer) starts before the C library has set up the environment, so its
+// setting could not even be read yet. What runs after is not the program's either: in a coverage
+// build it is gcov's profile writer, which crashes when its own allocation fails.
 //
 // Everything here runs inside malloc, so it must not allocate: no stdio, no std::string.
 
@@ -27,23 +29,28 @@ namespace {
 unsigned long allocationCount = 0;
 unsigned long failAt = 0;  // 0: never fail
 bool configured = false;
+bool counting = false;
 bool injected = false;
 bool exiting = false;
+
+__attribute__((constructor)) void readConfiguration() {
+    const char* setting = std::getenv("FAIL_ALLOCATION_AT");
+    failAt = setting == nullptr ? 0 : std::strtoul(setting, nullptr, 10);
+    configured = true;
+}
 
 void stopCounting() { exiting = true; }
 
 // True when this allocation is the one to fail.
 bool failThisAllocation() {
-    if (!configured) {
-        configured = true;
-        const char* setting = std::getenv("FAIL_ALLOCATION_AT");
-        failAt = setting == nullptr ? 0 : std::strtoul(setting, nullptr, 10);
-        // Registered at the first allocation, after the C library's own exit handlers, so that it
-        // runs before them.
-        static_cast<void>(std::atexit(stopCounting));
-    }
-    if (exiting) {
+    if (!configured || exiting) {
         return false;
+    }
+    if (!counting) {
+        counting = true;
+        // Registered at the first counted allocation, after the C library's own exit handlers, so
+        // that it runs before them.
+        static_cast<void>(std::atexit(stopCounting));
     }
     ++allocationCount;
     if (allocationCount != failAt) {
