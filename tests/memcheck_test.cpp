@@ -15,6 +15,10 @@ TEST_P(Memcheck, FindsNoErrorAndNothingInUseAtExit) {
     if (test::kAllocatorSanitizer != nullptr) {
         GTEST_SKIP() << "valgrind cannot run programs built with " << test::kAllocatorSanitizer;
     }
+    if (!test::programEmulator().empty()) {
+        GTEST_SKIP() << "valgrind cannot run a program that runs under an emulator ("
+                     << test::programEmulator().front() << ")";
+    }
     if (std::string(VALGRIND_PATH).empty()) {
         GTEST_SKIP() << "valgrind was not found when the build was configured";
     }

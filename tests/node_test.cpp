@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 #include "tests/instrumentation.hpp"
@@ -32,10 +33,19 @@ TEST(CreateNode, MakesADistinctNodeEachCall) {
 }
 
 // Leaves the process no address space to grow into, then makes nodes until the heap's free space
-// is used up and allocation fails.
+// is used up and allocation fails. qemu-user does not apply RLIMIT_AS: there the emulator's own
+// bound on the program's address space does instead, and large blocks taken first use up most of
+// it at once.
 [[noreturn]] void makeNodesUntilTheHeapIsExhausted() {
     const rlimit none{0, 0};
     setrlimit(RLIMIT_AS, &none);
+    static void* volatile block = nullptr;  // kept, so that the allocations are made
+    for (std::size_t size = std::size_t{1} << 30U; size >= sizeof(Node);) {
+        block = std::malloc(size);  // NOLINT(cppcoreguidelines-no-malloc): the C heap itself
+        if (block == nullptr) {
+            size /= 2;
+        }
+    }
     for (;;) {
         static_cast<void>(createNode(1));
     }

@@ -81,21 +81,35 @@ void drain(int outFd, int errFd, std::string& out, std::string& err) {
 
 }  // namespace
 
+const std::vector<std::string>& programEmulator() {
+    static const std::vector<std::string> emulator{PROGRAM_EMULATOR};
+    return emulator;
+}
+
 RunResult runProgram(const std::string& path, const std::vector<std::string>& arguments,
                      StandardOutput standardOutput, const std::vector<std::string>& environment) {
-    std::vector<std::string> argumentStrings{path};
+    std::vector<std::string> environmentStrings;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        environmentStrings.emplace_back(*entry);
+    }
+    // Under the emulator the settings go to the emulated program as -E NAME=VALUE, so that a
+    // preloaded library reaches the program's loader and not the emulator's.
+    std::vector<std::string> argumentStrings = programEmulator();
+    if (argumentStrings.empty()) {
+        environmentStrings.insert(environmentStrings.end(), environment.begin(), environment.end());
+    } else {
+        for (const std::string& setting : environment) {
+            argumentStrings.insert(argumentStrings.end(), {"-E", setting});
+        }
+    }
+    argumentStrings.push_back(path);
     argumentStrings.insert(argumentStrings.end(), arguments.begin(), arguments.end());
+
     std::vector<char*> argv;
     for (std::string& argument : argumentStrings) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
-
-    std::vector<std::string> environmentStrings;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        environmentStrings.emplace_back(*entry);
-    }
-    environmentStrings.insert(environmentStrings.end(), environment.begin(), environment.end());
     std::vector<char*> envp;
     for (std::string& entry : environmentStrings) {
         envp.push_back(entry.data());
@@ -138,7 +152,7 @@ RunResult runProgram(const std::string& path, const std::vector<std::string>& ar
         } else {
             close(STDOUT_FILENO);
         }
-        execve(path.c_str(), argv.data(), envp.data());
+        execve(argv.front(), argv.data(), envp.data());
         _exit(127);
     }
 

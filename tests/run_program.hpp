@@ -21,7 +21,12 @@ struct RunResult {
     int termSignal = 0;  // the signal that ended it, or 0
 };
 
-// `environment` entries ("NAME=value") are added to this process's own environment.
+// The command that starts a program built for another architecture, one string per argument, as
+// the build configured it (qemu-user with its options); empty when the programs run natively.
+const std::vector<std::string>& programEmulator();
+
+// Runs `path` with `arguments`, through programEmulator() when there is one. `environment` entries
+// ("NAME=value") are added to this process's own environment for the program.
 RunResult runProgram(const std::string& path, const std::vector<std::string>& arguments = {},
                      StandardOutput standardOutput = StandardOutput::Pipe,
                      const std::vector<std::string>& environment = {});
