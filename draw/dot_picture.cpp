@@ -50,12 +50,13 @@ void addNode(Picture& picture, const std::string& id, const std::string& label) 
     picture.body += "  " + id + " [label=" + label + "];\n";
 }
 
-// Each link has its colour of its own: Graphviz 2.42 misreads a default edge colour as an arrow
-// type on edges within a rank that have a tail arrow.
 void addLink(Picture& picture, const std::string& from, const std::string& to, bool changed) {
-    picture.body += "  " + from + ":next:c -> " + to + ":value:w [color=\"" +
-                    (changed ? kAccent + "\", penwidth=2.2" : kInk + "\"") + "];\n";
-    picture.drewChangedLink = picture.drewChangedLink || changed;
+    picture.body += "  " + from + ":next:c -> " + to + ":value:w";
+    if (changed) {
+        picture.body += " [color=\"" + kAccent + "\", penwidth=2.2]";
+        picture.drewChangedLink = true;
+    }
+    picture.body += ";\n";
 }
 
 std::string keyRow(const std::string& swatch, const std::string& meaning) {
@@ -144,8 +145,8 @@ std::string toDot(const Picture& picture, const std::string& title) {
     }
     dot += R"(  node [shape=plaintext, fontname="DejaVu Sans", fontsize=11];)"
            "\n"
-           R"(  edge [arrowsize=0.6, arrowtail=dot, dir=both, tailclip=false];)"
-           "\n";
+           R"(  edge [color=")" +
+           kInk + R"(", arrowsize=0.6, tailclip=false];)" + "\n";
     return dot + picture.body + "}\n";
 }
 
