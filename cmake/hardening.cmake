@@ -1,6 +1,6 @@
-# Hardening of the programs' code in every build that is not instrumented: the short list of the
-# OpenSSF Compiler Options Hardening Guide, each option checked first, so that a toolchain without
-# one still builds.
+# Hardening of the programs' code in every build that the project does not instrument itself (the
+# sanitizer, coverage and fuzzer options): the short list of the OpenSSF Compiler Options Hardening
+# Guide, each option checked first, so that a toolchain without one still builds.
 
 include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)

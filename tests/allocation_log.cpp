@@ -9,14 +9,14 @@ void* __wrap_malloc(std::size_t size);  // NOLINT(bugprone-reserved-identifier):
 
 namespace {
 
-std::vector<const void*>* log = nullptr;  // null while nothing is recorded
+std::vector<const void*>* madeBlocks = nullptr;  // null while nothing is recorded
 
 }  // namespace
 
 void* __wrap_malloc(std::size_t size) {
     void* const block = __real_malloc(size);
-    if (log != nullptr && block != nullptr) {
-        log->push_back(block);  // grows through operator new, which the wrap does not see
+    if (madeBlocks != nullptr && block != nullptr) {
+        madeBlocks->push_back(block);  // grows through operator new, which the wrap does not see
     }
     return block;
 }
@@ -25,9 +25,9 @@ namespace test {
 
 std::vector<const void*> allocationsDuring(const std::function<void()>& work) {
     std::vector<const void*> blocks;
-    log = &blocks;
+    madeBlocks = &blocks;
     work();
-    log = nullptr;
+    madeBlocks = nullptr;
     return blocks;
 }
 

@@ -62,9 +62,11 @@ check_release() {
     for tool in lintian hardening-check; do
         command -v "$tool" >/dev/null || fail "$tool is not installed: run tools/install-deps"
     done
-    # lintian's notice about running as root goes to standard error; every tag goes to output.
-    tags=$(lintian --pedantic --display-info "$deb" 2>/dev/null)
-    [ -z "$tags" ] || fail "lintian reports:"$'\n'"$tags"
+    # Every tag goes to standard output; lintian's notice about running as root to standard error,
+    # which is shown only when lintian fails.
+    if ! tags=$(lintian --pedantic --display-info "$deb" 2>"$work/lintian.err") || [ -n "$tags" ]; then
+        fail "lintian reports:"$'\n'"$tags"$'\n'"$(cat "$work/lintian.err")"
+    fi
 
     copyright="$work/root/usr/share/doc/listdemo/copyright"
     format=$(head -n 1 "$copyright")
