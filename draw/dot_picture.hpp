@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "node/node.hpp"
@@ -37,7 +36,7 @@ ChangedLink linksChangedSince(const Row& before);
 struct Picture {
     std::string body;
     std::string key;            // the rows of the key under the picture
-    std::string lastLineStart;  // the leftmost node drawn last, which the next line goes under
+    std::string lastLineStart;  // the first node of the line drawn last; the next goes under it
     int drawn = 0;              // DOT ids are numbered as drawn, never taken from addresses
     bool drewChangedLink = false;
 };

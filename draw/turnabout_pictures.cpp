@@ -14,12 +14,13 @@ namespace draw {
 std::vector<NamedPicture> drawTurnabout() {
     Node* list = createNode(0);  // the header
     // Each element is named for the order it was made in, so the picture shows the same nodes.
-    std::map<const Node*, std::string> names{{list, "header"}};
+    std::map<const Node*, std::string> names;
     Node* last = list;
+    char name = 'a';
     for (const std::int32_t value : std::array{1, 2, 3, 4}) {
         last->next = createNode(value);
         last = last->next;
-        names[last] = std::string("node ") + static_cast<char>('a' + names.size() - 1);
+        names[last] = std::string("node ") + name++;
     }
     const auto look = [&](const Node* node) {
         return node == list ? NodeLook{"header", "#eaeef2", true} : NodeLook{names.at(node)};

@@ -55,9 +55,9 @@ NamedPicture drawInsertion(const Row& before, const Row& after, std::int32_t val
                             "): the walk passes each node whose next value is less than " + shown);
     drawRow(picture, "list A", before, [&](const Node* node) {
         if (node == stop) {
-            return NodeLook{"stops", "#ffffff", false};
+            return NodeLook{"stops"};
         }
-        return contains(passed, node) ? NodeLook{"passes", "#ffffff", false} : kPlain;
+        return contains(passed, node) ? NodeLook{"passes"} : kPlain;
     });
     drawLoose(picture, value, newNode);
     endGroup(picture);
