@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -25,7 +26,8 @@ TEST_P(AllocationFailure, EachAllocationInTurnEndsTheRunCleanlyOrIsSurvived) {
                         "request cannot take its place";
     }
     const test::Program& program = GetParam();
-    const std::string report = ::testing::TempDir() + "allocation_report_" + program.name;
+    std::filesystem::create_directories(TEST_SCRATCH_DIR);
+    const std::string report = std::string(TEST_SCRATCH_DIR "/allocation_report_") + program.name;
     int fatalRuns = 0;
     bool injected = true;
     unsigned long failAt = 1;

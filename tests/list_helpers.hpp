@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -34,16 +33,21 @@ struct OwnedList {
     ~OwnedList() { freeNodes(head); }
 };
 
+// The most that a captured stream takes: far more than any test writes. Code under test that writes
+// more (a print loop that never ends) ends the test process at once, with a message, rather than
+// filling the machine's memory.
+inline constexpr std::size_t kCaptureLimit = std::size_t{1} << 20U;
+
+// A stream whose bytes are appended to `sink`, up to kCaptureLimit.
+std::FILE* openCapture(std::string& sink);
+
 // Returns the exact bytes that `write` sends to the stream it is given.
 template <typename Write>
 std::string captureOutput(Write write) {
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* stream = open_memstream(&buffer, &size);
+    std::string bytes;
+    std::FILE* stream = openCapture(bytes);
     write(stream);
     std::fclose(stream);
-    std::string bytes(buffer, size);
-    std::free(buffer);  // NOLINT(cppcoreguidelines-no-malloc)
     return bytes;
 }
 

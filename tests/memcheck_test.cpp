@@ -22,9 +22,11 @@ TEST_P(Memcheck, FindsNoErrorAndNothingInUseAtExit) {
     if (std::string(VALGRIND_PATH).empty()) {
         GTEST_SKIP() << "valgrind was not found when the build was configured";
     }
-    const test::RunResult run = test::runProgram(
-        VALGRIND_PATH, {"--tool=memcheck", "--leak-check=full", "--show-leak-kinds=all",
-                        "--errors-for-leak-kinds=all", "--error-exitcode=99", GetParam().path});
+    // --vgdb=no: no gdbserver pipes in TMPDIR, which a valgrind that had to be killed would leave.
+    const test::RunResult run =
+        test::runProgram(VALGRIND_PATH, {"--tool=memcheck", "--vgdb=no", "--leak-check=full",
+                                         "--show-leak-kinds=all", "--errors-for-leak-kinds=all",
+                                         "--error-exitcode=99", GetParam().path});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, GetParam().expectedOutput);
     EXPECT_NE(run.err.find("in use at exit: 0 bytes in 0 blocks"), std::string::npos) << run.err;

@@ -1,8 +1,10 @@
 #include "tests/run_program.hpp"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 extern char** environ;
 
@@ -49,14 +52,38 @@ Channel makeTerminal() {
     return terminal;
 }
 
-// Reads both pipes to their end together, so neither can fill up and stall the child. A terminal's
+// What the harness keeps of a stream when it has stopped the program: enough to show what it was
+// writing, without flooding the test's report.
+constexpr std::size_t kKeptWhenStopped = 256;
+
+std::string describeBytes(std::size_t bytes) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20U;
+    return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB"
+                             : std::to_string(bytes) + " bytes";
+}
+
+std::string notFinishedWithin(std::chrono::seconds time) {
+    return "did not finish within " + std::to_string(time.count()) + " s";
+}
+
+// The reading ends of standard output and standard error; -1 once closed, or never open.
+using Streams = std::array<pollfd, 2>;
+
+// Reads both streams together, so neither can fill up and stall the child, until the program has
+// closed them; returns why it stopped reading early instead, or an empty string. A terminal's
 // master side ends with EIO once the program has closed the terminal.
-void drain(int outFd, int errFd, std::string& out, std::string& err) {
-    std::array<pollfd, 2> fds{{{outFd, POLLIN, 0}, {errFd, POLLIN, 0}}};
-    std::array<std::string*, 2> sinks{&out, &err};
+std::string drain(Streams& fds, std::string& out, std::string& err, const RunLimits& limits,
+                  std::chrono::steady_clock::time_point deadline) {
+    const std::array<std::string*, 2> sinks{&out, &err};
+    const std::array<const char*, 2> names{"standard output", "standard error"};
     auto open = std::count_if(fds.begin(), fds.end(), [](const pollfd& fd) { return fd.fd >= 0; });
     while (open > 0) {
-        if (poll(fds.data(), fds.size(), -1) < 0) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return notFinishedWithin(limits.time);
+        }
+        if (poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -70,6 +97,10 @@ void drain(int outFd, int errFd, std::string& out, std::string& err) {
             const ssize_t got = ::read(fds[i].fd, buffer.data(), buffer.size());
             if (got > 0) {
                 sinks[i]->append(buffer.data(), static_cast<std::size_t>(got));
+                if (sinks[i]->size() > limits.bytesPerStream) {
+                    return std::string("wrote more than ") + describeBytes(limits.bytesPerStream) +
+                           " to " + names[i];
+                }
             } else {
                 close(fds[i].fd);
                 fds[i].fd = -1;
@@ -77,6 +108,39 @@ void drain(int outFd, int errFd, std::string& out, std::string& err) {
             }
         }
     }
+    return {};
+}
+
+// Waits until `child` has exited, leaving it unreaped so that its process group cannot vanish
+// meanwhile; false when the deadline came first.
+bool awaitExit(pid_t child, std::chrono::steady_clock::time_point deadline) {
+    constexpr auto kPause = std::chrono::milliseconds(5);
+    for (;;) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == child) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(kPause);
+    }
+}
+
+// Orphans of a program, such as a child it forked before exiting, become this process's children
+// rather than init's, so that the harness can reap them.
+void adoptOrphans() {
+    static const bool adopted = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+    static_cast<void>(adopted);
+}
+
+std::string commandLine(const std::string& path, const std::vector<std::string>& arguments) {
+    std::string line = path;
+    for (const std::string& argument : arguments) {
+        line += " " + argument;
+    }
+    return line;
 }
 
 }  // namespace
@@ -87,7 +151,9 @@ const std::vector<std::string>& programEmulator() {
 }
 
 RunResult runProgram(const std::string& path, const std::vector<std::string>& arguments,
-                     StandardOutput standardOutput, const std::vector<std::string>& environment) {
+                     StandardOutput standardOutput, const std::vector<std::string>& environment,
+                     const RunLimits& limits) {
+    adoptOrphans();
     std::vector<std::string> environmentStrings;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         environmentStrings.emplace_back(*entry);
@@ -141,8 +207,16 @@ RunResult runProgram(const std::string& path, const std::vector<std::string>& ar
             break;
     }
 
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child == 0) {
+        // The program dies with the process that started it, however that ends, and its own
+        // children share its group, which the harness ends as a whole.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(127);
+        }
+        setpgid(0, 0);
         std::signal(SIGPIPE, SIG_DFL);
         const int nullInput = open("/dev/null", O_RDONLY | O_CLOEXEC);
         dup2(nullInput, STDIN_FILENO);
@@ -155,19 +229,42 @@ RunResult runProgram(const std::string& path, const std::vector<std::string>& ar
         execve(argv.front(), argv.data(), envp.data());
         _exit(127);
     }
+    setpgid(child, child);  // as the child does, so that the group exists whichever runs first
 
     close(errPipe.write);
     if (childStdout >= 0) {
         close(childStdout);
     }
     RunResult result;
-    drain(out.read, errPipe.read, result.out, result.err);
+    result.processGroup = child;
+    const auto deadline = std::chrono::steady_clock::now() + limits.time;
+    Streams streams{{{out.read, POLLIN, 0}, {errPipe.read, POLLIN, 0}}};
+    result.stopped = drain(streams, result.out, result.err, limits, deadline);
+    if (result.stopped.empty() && !awaitExit(child, deadline)) {
+        result.stopped = notFinishedWithin(limits.time);
+    }
+    // Whatever of the group is still running, a stopped program or a child it left behind, ends
+    // here; the exited program, not yet reaped, keeps the group's id from being reused meanwhile.
+    kill(-child, SIGKILL);
+    for (const pollfd& stream : streams) {
+        if (stream.fd >= 0) {
+            close(stream.fd);
+        }
+    }
     int status = 0;
     waitpid(child, &status, 0);
+    while (waitpid(-child, nullptr, 0) > 0) {
+    }
     if (WIFEXITED(status)) {
         result.exitCode = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
         result.termSignal = WTERMSIG(status);
+    }
+    if (!result.stopped.empty()) {
+        result.out.resize(std::min(result.out.size(), kKeptWhenStopped));
+        result.err.resize(std::min(result.err.size(), kKeptWhenStopped));
+        ADD_FAILURE() << commandLine(path, arguments) << " " << result.stopped
+                      << ", so the harness killed it";
     }
     return result;
 }

@@ -7,18 +7,26 @@
 # The first two then check that both programs and both manual pages are there, that the pages
 # render without a warning, and that the installed programs write exactly what the built ones do.
 #
-#   install_test.sh install|package|release BUILD_DIR
+# Its scratch folder SCRATCH is emptied first and removed at the end, so that a run that is killed
+# leaves it for the next run to clear.
+#
+#   install_test.sh install|package|release BUILD_DIR SCRATCH
 set -euo pipefail
 
 mode=$1
 build_dir=$(cd "$2" && pwd)
-work=$(mktemp -d)
+work=$3
+rm -rf "$work"
+mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 
 fail() {
     echo "$mode: $*" >&2
     exit 1
 }
+
+# shellcheck source=tests/run_bounded.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../run_bounded.sh"
 
 make_package() {
     (cd "$work" && cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/out" >/dev/null)
@@ -39,8 +47,8 @@ check_installed() {
             mandoc -Tlint -W warning "$page"
         fi
 
-        "$installed" >"$work/$program.installed"
-        "$build_dir/$program/$program" >"$work/$program.built"
+        run_bounded "$installed" >"$work/$program.installed"
+        run_bounded "$build_dir/$program/$program" >"$work/$program.built"
         cmp "$work/$program.installed" "$work/$program.built"
     done
     echo "$mode: both programs and both pages present, pages clean, output exact"
@@ -63,8 +71,9 @@ check_release() {
         command -v "$tool" >/dev/null || fail "$tool is not installed: run tools/install-deps"
     done
     # Every tag goes to standard output; lintian's notice about running as root to standard error,
-    # which is shown only when lintian fails.
-    if ! tags=$(lintian --pedantic --display-info "$deb" 2>"$work/lintian.err") || [ -n "$tags" ]; then
+    # which is shown only when lintian fails. The files lintian leaves in TMPDIR go with the scratch.
+    if ! tags=$(TMPDIR="$work" lintian --pedantic --display-info "$deb" 2>"$work/lintian.err") ||
+        [ -n "$tags" ]; then
         fail "lintian reports:"$'\n'"$tags"$'\n'"$(cat "$work/lintian.err")"
     fi
 
@@ -98,7 +107,7 @@ case $mode in
         check_release
         ;;
     *)
-        echo "usage: $0 install|package|release BUILD_DIR" >&2
+        echo "usage: $0 install|package|release BUILD_DIR SCRATCH" >&2
         exit 2
         ;;
 esac

@@ -2,13 +2,16 @@
 # Builds the Debian package twice from the source as it stands, each time from a copy in a folder
 # of another name and depth, one after the other, and checks that the two packages, and the
 # programs in them, are identical byte for byte. On a difference it names the files that differ,
-# through diffoscope where it is installed.
+# through diffoscope where it is installed. It works in SOURCE_DIR/build/reproducible, emptied
+# first and removed at the end, so that a run that is killed leaves it for the next run to clear.
 #
 #   reproducible_test.sh [SOURCE_DIR]
 set -euo pipefail
 
 source_dir=$(cd "${1:-.}" && pwd)
-work=$(mktemp -d)
+work=$source_dir/build/reproducible
+rm -rf "$work"
+mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 
 # The tracked and new files as they are now, and the history, whose last commit dates the package.
