@@ -2,15 +2,14 @@
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -20,8 +19,42 @@ namespace {
 
 using std::chrono::steady_clock;
 
-// True when no process of the group is left, reaped or not.
-bool groupIsGone(int processGroup) { return kill(-processGroup, 0) == -1 && errno == ESRCH; }
+// What /proc says of a process: whether it still runs (a zombie has ended and only waits to be
+// reaped, by the harness or, where the emulator cannot make it adopt orphans, by init), and its
+// process group.
+struct ProcessState {
+    bool running = false;
+    int group = 0;
+};
+
+ProcessState stateOf(const std::string& pid) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return {};
+    }
+    // "PID (COMMAND) STATE PARENT GROUP ...", where COMMAND may hold spaces and parentheses.
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    char state = 0;
+    int parent = 0;
+    ProcessState process;
+    fields >> state >> parent >> process.group;
+    process.running = state != 'Z' && state != 'X';
+    return process;
+}
+
+bool groupIsGone(int processGroup) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") == std::string::npos) {
+            const ProcessState process = stateOf(name);
+            if (process.running && process.group == processGroup) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 struct MisbehaviourCase {
     const char* name;
@@ -74,7 +107,6 @@ INSTANTIATE_TEST_SUITE_P(
 // Stands in for a test that ctest's time limit kills: the process that started the program is
 // killed while the program runs, and the program must not outlive it.
 TEST(Harness, AProgramDiesWithTheProcessThatStartedIt) {
-    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);  // so that the orphaned program becomes ours
     const std::filesystem::path scratch = TEST_SCRATCH_DIR;
     std::filesystem::create_directories(scratch);
     const std::filesystem::path pidFile = scratch / "never-end.pid";
@@ -97,17 +129,16 @@ TEST(Harness, AProgramDiesWithTheProcessThatStartedIt) {
     waitpid(standIn, nullptr, 0);
     ASSERT_NE(program, 0) << "the program never started";
 
-    bool reaped = false;
+    bool running = true;
     for (const auto until = steady_clock::now() + std::chrono::seconds(2);
-         !reaped && steady_clock::now() < until;
+         running && steady_clock::now() < until;
          std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
-        reaped = waitpid(program, nullptr, WNOHANG) == program;
+        running = stateOf(std::to_string(program)).running;
     }
-    if (!reaped) {
+    if (running) {
         kill(program, SIGKILL);
-        waitpid(program, nullptr, 0);
     }
-    EXPECT_TRUE(reaped) << "the program outlived the process that started it";
+    EXPECT_FALSE(running) << "the program outlived the process that started it";
     std::filesystem::remove(pidFile);
 }
 
