@@ -45,7 +45,12 @@ endif()
 # the programs' own work. Loops are aligned to 32 bytes so that a list walk never straddles a fetch
 # window wherever the linker places it: insertNode's walk ran 1.4 times slower when it did.
 # It is hardened wherever the build is not instrumented (cmake/hardening.cmake).
+# A WebAssembly module has neither fetch windows nor shared libraries: it takes no alignment and
+# no --as-needed.
 add_library(listdemo_program INTERFACE)
-target_compile_options(listdemo_program INTERFACE -fno-exceptions -falign-loops=32)
-target_link_options(listdemo_program INTERFACE LINKER:--as-needed)
+target_compile_options(listdemo_program INTERFACE -fno-exceptions)
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "WASI")
+    target_compile_options(listdemo_program INTERFACE -falign-loops=32)
+    target_link_options(listdemo_program INTERFACE LINKER:--as-needed)
+endif()
 target_link_libraries(listdemo_program INTERFACE listdemo_hardening)

@@ -1,6 +1,8 @@
 # Hardening of the programs' code in every build that the project does not instrument itself (the
 # sanitizer, coverage and fuzzer options): the short list of the OpenSSF Compiler Options Hardening
-# Guide, each option checked first, so that a toolchain without one still builds.
+# Guide, each option checked first, so that a toolchain without one still builds. A WebAssembly
+# module takes none of it: its code and its call stack lie outside the memory it can write, and no
+# loader relocates it.
 
 include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
@@ -11,7 +13,8 @@ add_library(listdemo_hardening INTERFACE)
 # Whether the programs get every option, so that a release check can demand it.
 set(LISTDEMO_HARDENED OFF)
 
-if(NOT (LISTDEMO_SANITIZE OR LISTDEMO_COVERAGE OR LISTDEMO_BUILD_FUZZER))
+if(NOT (LISTDEMO_SANITIZE OR LISTDEMO_COVERAGE OR LISTDEMO_BUILD_FUZZER OR
+        CMAKE_SYSTEM_NAME STREQUAL "WASI"))
     if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
         set(LISTDEMO_HARDENED ON)
     endif()

@@ -1,15 +1,15 @@
-#include <array>
 #include <cstdint>
 #include <cstdio>
 
 #include "node/node.hpp"
 #include "output/finish_output.hpp"
 #include "turnabout/header_list.hpp"
+#include "turnabout/values.hpp"
 
 int main() {
     Node* list = createNode(0);  // the header
     Node* last = list;
-    for (const std::int32_t value : std::array{1, 2, 3, 4}) {
+    for (const std::int32_t value : turnabout::kListValues) {
         last->next = createNode(value);
         last = last->next;
     }

@@ -1,4 +1,3 @@
-#include <array>
 #include <cstdint>
 #include <cstdio>
 
@@ -6,6 +5,7 @@
 #include "output/finish_output.hpp"
 #include "weave/merge.hpp"
 #include "weave/sorted_list.hpp"
+#include "weave/values.hpp"
 
 int main() {
     // Each list starts with a node of its own holding 0; every value inserted is greater.
@@ -13,10 +13,10 @@ int main() {
     Node* listB = createNode(0);
     Node* listC = createNode(0);
 
-    for (const std::int32_t value : std::array{12, 36, 89, 100}) {
+    for (const std::int32_t value : weave::kListAValues) {
         weave::insertNode(&listA, value);
     }
-    for (const std::int32_t value : std::array{22, 43, 91, 112, 120}) {
+    for (const std::int32_t value : weave::kListBValues) {
         weave::insertNode(&listB, value);
     }
 
