@@ -15,7 +15,8 @@ ProgramOutput::~ProgramOutput() {
     std::free(buffer);  // NOLINT(cppcoreguidelines-no-malloc): open_memstream's buffer
 }
 
-std::string ProgramOutput::text() {
+// Not const: the flush rewrites `buffer` and `size` through the addresses open_memstream keeps.
+std::string ProgramOutput::text() {  // NOLINT(readability-make-member-function-const)
     std::fflush(stream);
     return {buffer, size};
 }

@@ -1,6 +1,7 @@
 #include "draw/svg_picture.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string_view>
 
 namespace draw {
@@ -31,7 +32,7 @@ constexpr std::string_view kStyle =
     "--from-b:#3b2300;--from-both:#3a1d4f}}"
     ".lists text{font-family:ui-monospace,SFMono-Regular,'DejaVu Sans Mono',Menlo,Consolas,"
     "monospace;font-size:11px;fill:var(--ink)}"
-    ".lists .v{font-size:13px}.lists .cap{fill:var(--muted)}"
+    ".lists .v{font-size:13px}.lists .cap,.lists .null{fill:var(--muted)}"
     ".lists .bg{fill:var(--paper)}.lists .frame{fill:none;stroke:var(--frame)}"
     ".lists .box{fill:var(--paper);stroke:var(--ink)}.lists .dot{fill:var(--ink)}"
     ".lists .skipped,.lists .own,.lists .header{fill:var(--skipped)}"
@@ -98,6 +99,19 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
+std::string joined(std::initializer_list<std::string_view> pieces) {
+    std::string whole;
+    for (const std::string_view piece : pieces) {
+        whole += piece;
+    }
+    return whole;
+}
+
+struct Attribute {
+    std::string_view name;
+    std::string value;
+};
+
 // Writes the SVG elements of a picture while laying it out, and keeps the extent it reached.
 struct Canvas {
     std::string body;
@@ -105,38 +119,63 @@ struct Canvas {
 
     void reach(int x) { width = std::max(width, x); }
 
+    void put(std::initializer_list<std::string_view> pieces) {
+        for (const std::string_view piece : pieces) {
+            body += piece;
+        }
+    }
+
+    // `<tag name="value" ...` with the attributes given; the caller closes it.
+    void open(std::string_view tag, std::initializer_list<Attribute> attributes) {
+        put({"<", tag});
+        for (const Attribute& attribute : attributes) {
+            put({" ", attribute.name, "=\"", attribute.value, "\""});
+        }
+    }
+
+    void empty(std::string_view tag, std::initializer_list<Attribute> attributes) {
+        open(tag, attributes);
+        put({"/>"});
+    }
+
     void text(int x, int y, std::string_view words, std::string_view cssClass,
               bool centred = false) {
-        body += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\"";
+        open("text", {{"x", std::to_string(x)}, {"y", std::to_string(y)}});
         if (!cssClass.empty()) {
-            body += " class=\"" + std::string(cssClass) + "\"";
+            put({" class=\"", cssClass, "\""});
         }
         if (centred) {
-            body += " text-anchor=\"middle\"";
+            put({R"( text-anchor="middle")"});
         }
-        body += ">" + escaped(words) + "</text>";
+        put({">", escaped(words), "</text>"});
     }
 
     void rect(int x, int y, int w, int h, std::string_view cssClass) {
-        body += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
-                std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" class=\"" +
-                std::string(cssClass) + "\"/>";
+        empty("rect", {{"x", std::to_string(x)},
+                       {"y", std::to_string(y)},
+                       {"width", std::to_string(w)},
+                       {"height", std::to_string(h)},
+                       {"class", std::string(cssClass)}});
         reach(x + w);
     }
 
     // A box's `next` cell, with the dot its link leaves from.
     void nextCell(int x, int y) {
         rect(x, y, kNextCell, kBoxHeight, "box");
-        body += "<circle cx=\"" + std::to_string(x + kNextCell / 2) + "\" cy=\"" +
-                std::to_string(y + kBoxHeight / 2) + "\" r=\"2.5\" class=\"dot\"/>";
+        empty("circle", {{"cx", std::to_string(x + kNextCell / 2)},
+                         {"cy", std::to_string(y + kBoxHeight / 2)},
+                         {"r", "2.5"},
+                         {"class", "dot"}});
     }
 
     void link(int fromX, int toX, int y, bool changed) {
-        const std::string kind = changed ? " changed" : "";
-        body += "<path d=\"M" + std::to_string(fromX) + " " + std::to_string(y) + "H" +
-                std::to_string(toX - 6) + "\" class=\"link" + kind + "\"/>";
-        body += "<path d=\"M" + std::to_string(toX) + " " + std::to_string(y) + "l-7 -4v8z\"" +
-                " class=\"tip" + kind + "\"/>";
+        const std::string_view kind = changed ? " changed" : "";
+        const std::string atY = std::to_string(y);
+        empty("path",
+              {{"d", joined({"M", std::to_string(fromX), " ", atY, "H", std::to_string(toX - 6)})},
+               {"class", joined({"link", kind})}});
+        empty("path", {{"d", joined({"M", std::to_string(toX), " ", atY, "l-7 -4v8z"})},
+                       {"class", joined({"tip", kind})}});
     }
 
     // A node: its caption, the cell of its value and the cell of its `next`. Returns where the box
@@ -162,8 +201,8 @@ struct Canvas {
 // Where each box of a line began, and where its null stood, for a node drawn under it.
 using SlotPositions = std::vector<int>;
 
-SlotPositions drawLine(Canvas& canvas, const Line& line, int x, int y,
-                       const SlotPositions& above) {
+SlotPositions drawLineBody(Canvas& canvas, const Line& line, int x, int y,
+                           const SlotPositions& above) {
     if (line.pointer.empty()) {
         const int underX = line.underSlot < above.size() ? above[line.underSlot] : x;
         for (const DrawnNode& drawn : line.nodes) {
@@ -182,7 +221,7 @@ SlotPositions drawLine(Canvas& canvas, const Line& line, int x, int y,
         const bool changed = i < line.changedLinks.size() && line.changedLinks[i];
         if (i == line.nodes.size()) {
             canvas.link(cellX + kNextCell / 2, slotX - 2, linkY, changed);
-            canvas.text(slotX, boxY + 16, "null", "cap");
+            canvas.text(slotX, boxY + 16, "null", "null");
             canvas.reach(slotX + textWidth("null", kWordGlyph));
             positions.push_back(slotX);
             break;
@@ -191,10 +230,20 @@ SlotPositions drawLine(Canvas& canvas, const Line& line, int x, int y,
         canvas.link(cellX + kNextCell / 2, boxX, linkY, changed);
         positions.push_back(boxX);
         cellX = boxX + valueCellWidth(line.nodes[i].value);
-        slotX = std::max(cellX + kNextCell,
-                         slotX + textWidth(line.nodes[i].look.caption, kWordGlyph)) +
-                kGap;
+        slotX =
+            std::max(cellX + kNextCell, slotX + textWidth(line.nodes[i].look.caption, kWordGlyph)) +
+            kGap;
     }
+    return positions;
+}
+
+// Each line is a group of its own: "row" for a pointer and its nodes, "loose" for a node on its
+// own.
+SlotPositions drawLine(Canvas& canvas, const Line& line, int x, int y, const SlotPositions& above) {
+    canvas.open("g", {{"class", line.pointer.empty() ? "loose" : "row"}});
+    canvas.put({">"});
+    SlotPositions positions = drawLineBody(canvas, line, x, y, above);
+    canvas.put({"</g>"});
     return positions;
 }
 
@@ -241,8 +290,9 @@ std::string toSvg(const Picture& picture, const std::string& name) {
     int y = kMargin;
     SlotPositions above;
     for (std::size_t i = 0; i < picture.lines.size(); ++i) {
-        const auto group = std::find_if(picture.groups.begin(), picture.groups.end(),
-                                        [&](const Group& g) { return g.firstLine <= i && i < g.endLine; });
+        const auto group =
+            std::find_if(picture.groups.begin(), picture.groups.end(),
+                         [&](const Group& g) { return g.firstLine <= i && i < g.endLine; });
         const bool framed = group != picture.groups.end();
         if (framed && group->firstLine == i) {
             frames.push_back({y, 0});
@@ -250,8 +300,8 @@ std::string toSvg(const Picture& picture, const std::string& name) {
             canvas.reach(kMargin + kGroupPadding * 2 + textWidth(group->title, kWordGlyph));
             y += kGroupTitle;
         }
-        above = drawLine(canvas, picture.lines[i], kMargin + (framed ? kGroupPadding : 0), y,
-                         above);
+        above =
+            drawLine(canvas, picture.lines[i], kMargin + (framed ? kGroupPadding : 0), y, above);
         y += kLineHeight;
         if (framed && group->endLine == i + 1) {
             frames.back().bottom = y;
@@ -280,20 +330,29 @@ std::string toSvg(const Picture& picture, const std::string& name) {
     const int width = canvas.width + kMargin;
     const int height = y + kMargin;
 
-    std::string framing;
-    for (const Frame& frame : frames) {
-        framing += "<rect x=\"" + std::to_string(kMargin / 2) + "\" y=\"" +
-                   std::to_string(frame.top) + "\" width=\"" + std::to_string(width - kMargin) +
-                   "\" height=\"" + std::to_string(frame.bottom - frame.top) +
-                   "\" rx=\"6\" class=\"frame\"/>";
-    }
+    Canvas document;
     const std::string label = escaped(name);
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"lists\" role=\"img\" width=\"" +
-           std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " +
-           std::to_string(width) + " " + std::to_string(height) + "\" aria-label=\"" + label +
-           "\"><title>" + label + "</title><style>" + std::string(kStyle) +
-           "</style><rect class=\"bg\" width=\"100%\" height=\"100%\"/>" + framing +
-           canvas.body + "</svg>\n";
+    const std::string across = std::to_string(width);
+    const std::string down = std::to_string(height);
+    document.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
+                          {"class", "lists"},
+                          {"role", "img"},
+                          {"width", across},
+                          {"height", down},
+                          {"viewBox", joined({"0 0 ", across, " ", down})},
+                          {"aria-label", label}});
+    document.put({"><title>", label, "</title><style>", kStyle, "</style>"});
+    document.empty("rect", {{"class", "bg"}, {"width", "100%"}, {"height", "100%"}});
+    for (const Frame& frame : frames) {
+        document.empty("rect", {{"x", std::to_string(kMargin / 2)},
+                                {"y", std::to_string(frame.top)},
+                                {"width", std::to_string(width - kMargin)},
+                                {"height", std::to_string(frame.bottom - frame.top)},
+                                {"rx", "6"},
+                                {"class", "frame"}});
+    }
+    document.put({canvas.body, "</svg>\n"});
+    return document.body;
 }
 
 }  // namespace draw

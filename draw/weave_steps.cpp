@@ -15,9 +15,9 @@ namespace draw {
 
 namespace {
 
-const NodeLook kPlain{};
-const NodeLook kNew{"new", Mark::New};
-const NodeLook kSkipped{"skipped", Mark::Skipped};
+NodeLook plain() { return {}; }
+NodeLook newNode() { return {"new", Mark::New}; }
+NodeLook skipped() { return {"skipped", Mark::Skipped}; }
 
 std::string valuesInWords(const Row& row) {
     std::string words;
@@ -29,42 +29,42 @@ std::string valuesInWords(const Row& row) {
 
 // One insertion: where insertNode's walk stops, and the links it sets. `before` and `after` are
 // the list just before the call and just after it.
-Step insertionStep(const std::string& list, const Row& before, const Row& after,
-                   std::int32_t value, std::string output) {
+Step insertionStep(const std::string& list, const Row& before, const Row& after, std::int32_t value,
+                   std::string output) {
     const auto made = std::find_if(after.begin(), after.end(),
                                    [&](const Node* node) { return !contains(before, node); });
     const Node* const added = *made;
     // The node the walk stopped at is the one in front of the new node; none when it went first.
     const Node* const stop = made == after.begin() ? nullptr : *(made - 1);
     const auto stopAt = std::find(before.begin(), before.end(), stop);
-    const Row passed(before.begin(), stopAt);
+    const Row passed = stop == nullptr ? Row{} : Row(before.begin(), stopAt);
     const std::string shown = std::to_string(value);
     const std::string call = "weave::insertNode(&" + list + ", " + shown + ")";
 
     Picture picture;
-    std::string walk;
+    std::string walkWords;
     std::string links;
     if (stop == nullptr) {
-        const std::string reason =
-            before.empty() ? "the list is empty"
-                           : shown + " is less than the first value, " +
-                                 std::to_string(before.front()->data);
+        const std::string reason = before.empty() ? "the list is empty"
+                                                  : shown + " is less than the first value, " +
+                                                        std::to_string(before.front()->data);
         beginGroup(picture, "before " + call + ": " + reason + ", so there is no walk");
-        walk = reason + ", so the new node goes in front without a walk";
-        links = shown + " takes the old first node as its next, then " + list + " points at " +
-                shown;
+        walkWords = reason + ", so the new node goes in front without a walk";
+        links =
+            shown + " takes the old first node as its next, then " + list + " points at " + shown;
     } else {
         beginGroup(picture, "before " + call +
                                 ": the walk passes each node whose next value is less than " +
                                 shown);
         const std::string stopValue = std::to_string(stop->data);
         const Node* const following = stopAt + 1 == before.end() ? nullptr : *(stopAt + 1);
-        walk = (passed.empty() ? "the walk starts at " + stopValue + " and stops there"
-                               : "the walk passes " + valuesInWords(passed) + " and stops at " +
-                                     stopValue) +
-               (following == nullptr ? ", the last node"
-                                     : ", whose next value, " + std::to_string(following->data) +
-                                           ", is not less than " + shown);
+        walkWords =
+            (passed.empty()
+                 ? "the walk starts at " + stopValue + " and stops there"
+                 : "the walk passes " + valuesInWords(passed) + " and stops at " + stopValue) +
+            (following == nullptr ? ", the last node"
+                                  : ", whose next value, " + std::to_string(following->data) +
+                                        ", is not less than " + shown);
         links = shown + " takes the next of " + stopValue + ", then " + stopValue + " points at " +
                 shown;
     }
@@ -72,19 +72,19 @@ Step insertionStep(const std::string& list, const Row& before, const Row& after,
         if (node == stop) {
             return NodeLook{"stops"};
         }
-        return contains(passed, node) ? NodeLook{"passes"} : kPlain;
+        return contains(passed, node) ? NodeLook{"passes"} : plain();
     });
-    drawLoose(picture, value, kNew, stop == nullptr ? 0 : passed.size() + 1);
+    drawLoose(picture, value, newNode(), stop == nullptr ? 0 : passed.size() + 1);
     endGroup(picture);
     beginGroup(picture, "after: " + links);
     drawRow(
-        picture, list, after, [&](const Node* node) { return node == added ? kNew : kPlain; },
+        picture, list, after, [&](const Node* node) { return node == added ? newNode() : plain(); },
         linksChangedSince(before));
     endGroup(picture);
     explain(picture, Mark::New, "new: the node insertNode makes for " + shown + " before it walks");
 
     const std::string text = rowText(list, after);
-    const std::string description = call + ": " + walk + "; " + links + ". " + text;
+    const std::string description = call + ": " + walkWords + "; " + links + ". " + text;
     return {call, description, toSvg(picture, description), text, std::move(output)};
 }
 
@@ -92,7 +92,7 @@ Step insertionStep(const std::string& list, const Row& before, const Row& after,
 Step inputsStep(const Node* listA, const Node* listB, std::string output) {
     Picture picture;
     const auto look = [&](const Node* node) {
-        return node == listA || node == listB ? kSkipped : kPlain;
+        return node == listA || node == listB ? skipped() : plain();
     };
     drawRow(picture, "listA", walk(listA), look);
     drawRow(picture, "listB", walk(listB), look);
@@ -107,6 +107,33 @@ Step inputsStep(const Node* listA, const Node* listB, std::string output) {
             toSvg(picture, description), text, std::move(output)};
 }
 
+// What a node's mark in list C says of where it came from: in the picture's name, and in its key.
+const char* sourceWords(Mark mark) {
+    switch (mark) {
+        case Mark::Own:
+            return "C's own";
+        case Mark::FromA:
+            return "from A";
+        case Mark::FromB:
+            return "from B";
+        default:
+            return "a value of both";
+    }
+}
+
+const char* sourceMeaning(Mark mark) {
+    switch (mark) {
+        case Mark::Own:
+            return "C's own: the first node list C started with";
+        case Mark::FromA:
+            return "a copy of a value of list A";
+        case Mark::FromB:
+            return "a copy of a value of list B";
+        default:
+            return "a copy of a value that lists A and B both hold";
+    }
+}
+
 // List C after the merge: its own first node, and a copy of every value after A's and B's first,
 // each marked by the list that holds its value.
 Step mergedStep(const Node* listC, const Node* ownNode, const Node* listA, const Node* listB,
@@ -116,34 +143,26 @@ Step mergedStep(const Node* listC, const Node* ownNode, const Node* listA, const
         return std::any_of(row.begin(), row.end(),
                            [&](const Node* node) { return node->data == value; });
     };
-    struct Source {
-        NodeLook look;
-        const char* words;
-    };
-    const auto sourceOf = [&](const Node* node) -> Source {
+    const auto sourceOf = [&](const Node* node) {
         if (node == ownNode) {
-            return {{"C's own", Mark::Own}, "C's own"};
+            return Mark::Own;
         }
         const bool inA = holds(listA->next, node->data);
         const bool inB = holds(listB->next, node->data);
-        if (inA && inB) {
-            return {{"", Mark::FromBoth}, "a value of both"};
-        }
-        return inA ? Source{{"", Mark::FromA}, "from A"} : Source{{"", Mark::FromB}, "from B"};
+        return inA && inB ? Mark::FromBoth : inA ? Mark::FromA : Mark::FromB;
     };
     const Row row = walk(listC);
     Picture picture;
-    drawRow(picture, "listC", row, [&](const Node* node) { return sourceOf(node).look; });
+    drawRow(picture, "listC", row, [&](const Node* node) {
+        const Mark mark = sourceOf(node);
+        return NodeLook{mark == Mark::Own ? sourceWords(mark) : "", mark};
+    });
     std::string sources;
     for (const Node* node : row) {
-        const Mark mark = sourceOf(node).look.mark;
-        explain(picture, mark,
-                mark == Mark::Own       ? "C's own: the first node list C started with"
-                : mark == Mark::FromA   ? "a copy of a value of list A"
-                : mark == Mark::FromB   ? "a copy of a value of list B"
-                                        : "a copy of a value that lists A and B both hold");
+        const Mark mark = sourceOf(node);
+        explain(picture, mark, sourceMeaning(mark));
         sources += (sources.empty() ? "" : ", ") + std::to_string(node->data) + " (" +
-                   sourceOf(node).words + ")";
+                   sourceWords(mark) + ")";
     }
     const std::string text = rowText("listC", row);
     const std::string description =
@@ -157,7 +176,7 @@ Step mergedStep(const Node* listC, const Node* ownNode, const Node* listA, const
 // After the three freeList calls: no node is left, and every head pointer was set to null.
 Step releaseStep(std::string output) {
     Picture picture;
-    const LookOf none = [](const Node*) { return kPlain; };
+    const LookOf none = [](const Node*) { return plain(); };
     const ChangedLink cleared = [](const Node*, const Node*) { return true; };
     for (const char* list : {"listA", "listB", "listC"}) {
         drawRow(picture, list, {}, none, cleared);

@@ -12,5 +12,6 @@ set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 # The WebAssembly C++ library is built without exceptions, so no code for it may throw.
 set(CMAKE_CXX_FLAGS_INIT -fno-exceptions)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
-# The page carries the module: it is built for size.
-set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-Oz -DNDEBUG")
+# The page carries the module: it is built for size, with -Oz, which CMake's own -Os for MinSizeRel
+# would follow and override.
+set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz -DNDEBUG" CACHE STRING "Flags for the page's size-optimised build")

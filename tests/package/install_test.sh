@@ -4,8 +4,9 @@
 #   package  the Debian package, unpacked into a temporary root
 #   release  the Debian package as a distribution judges it: lintian reports no tag, the copyright
 #            file is machine-readable, and hardening-check finds both programs hardened
-# The first two then check that both programs and both manual pages are there, that the pages
-# render without a warning, and that the installed programs write exactly what the built ones do.
+# The first two then check that both programs, both manual pages and docs/lists.html are there,
+# that the manual pages render without a warning, and that the installed programs write exactly
+# what the built ones do.
 #
 # Its scratch folder SCRATCH is emptied first and removed at the end, so that a run that is killed
 # leaves it for the next run to clear.
@@ -51,7 +52,9 @@ check_installed() {
         run_bounded "$build_dir/$program/$program" >"$work/$program.built"
         cmp "$work/$program.installed" "$work/$program.built"
     done
-    echo "$mode: both programs and both pages present, pages clean, output exact"
+    page="$work/root/usr/share/doc/listdemo/lists.html"
+    cmp "$page" "$(dirname "${BASH_SOURCE[0]}")/../../docs/lists.html" || fail "$page is not docs/lists.html"
+    echo "$mode: both programs, both pages and the page in HTML present, pages clean, output exact"
 }
 
 # The lines hardening-check must answer with yes. Its two others judge by patterns in the code:
