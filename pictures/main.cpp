@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -49,11 +50,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const auto& [index, name] : shown) {
-        const std::string path = folder + "/" + name + ".svg";
+        std::filesystem::path path = folder;
+        path /= name + ".svg";
         std::ofstream file(path);
         file << steps.at(index).picture;
         if (!file.flush()) {
-            std::fprintf(stderr, "draw_lists: cannot write %s\n", path.c_str());
+            std::fprintf(stderr, "draw_lists: cannot write %s\n", path.string().c_str());
             return 1;
         }
     }
