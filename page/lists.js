@@ -55,6 +55,9 @@ async function runSteps(program, lists) {
     const count = program === "weave"
       ? module.exports.runWeave(lists[0].length, lists[1].length)
       : module.exports.runTurnabout(lists[0].length);
+    if (count < 0) {
+      throw new Error(`${program} takes at most ${module.exports.valueCap()} values a list`);
+    }
     const field = (step, which) => textAt(module, module.exports.stepText(step, which));
     return Array.from({ length: count }, (_, step) => ({
       code: field(step, 0),

@@ -19,16 +19,20 @@
 #include "turnabout/values.hpp"
 #include "weave/values.hpp"
 
-#define LISTDEMO_EXPORT(name) extern "C" __attribute__((export_name(#name)))
+// Exports a function from the module under its own name. An attribute takes no template.
+#define LISTDEMO_EXPORT(name) /* NOLINT(cppcoreguidelines-macro-usage) */ \
+    extern "C" __attribute__((export_name(#name)))
 
 namespace {
 
 // The most values a list may hold on the page: enough for any example worth following by eye.
 constexpr std::int32_t kValueCap = 20;
 
-// Weave's two lists side by side, or turnabout's one.
+// The module's state between the page's calls: weave's two lists side by side, or turnabout's one,
+// and the steps of the last run.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 std::array<std::int32_t, 2 * kValueCap> values{};
-
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 std::vector<draw::Step> lastRun;
 
 // Operator new returns null on failure in a C++ library built without exceptions. Whatever fails
