@@ -8,6 +8,12 @@
 // printing functions write to `stream`, and text() is everything written so far.
 namespace draw {
 
+// No run the drawings perform writes more than a few hundred bytes. A printing loop that never
+// ends, which only a fault in the list code can make, would fill the memory instead: past this
+// many bytes the process ends with kRunawayStatus and a line on standard error.
+inline constexpr std::size_t kOutputLimit = std::size_t{1} << 20U;
+inline constexpr int kRunawayStatus = 2;
+
 struct ProgramOutput {
     ProgramOutput();
     ProgramOutput(const ProgramOutput&) = delete;
@@ -16,10 +22,9 @@ struct ProgramOutput {
     ProgramOutput& operator=(ProgramOutput&&) = delete;
     ~ProgramOutput();
 
-    [[nodiscard]] std::string text();
+    [[nodiscard]] std::string text() const;
 
-    char* buffer = nullptr;
-    std::size_t size = 0;
+    std::string written;
     std::FILE* stream = nullptr;
 };
 

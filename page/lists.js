@@ -98,8 +98,11 @@ function parseValues(text, cap) {
 }
 
 function problemOf(error, program) {
+  if (error instanceof ProgramExit && error.status === 1) {
+    return `The run ended with exit status 1: the heap was exhausted, and ${program} ends so when createNode cannot make a node. Run again to start afresh.`;
+  }
   if (error instanceof ProgramExit) {
-    return `The run ended with exit status ${error.status}: the heap was exhausted, and ${program} ends so when createNode cannot make a node. Run again to start afresh.`;
+    return `The run ended with exit status ${error.status}. Run again to start afresh.`;
   }
   return `The list code stopped: ${error.message}. Run again to start afresh.`;
 }
