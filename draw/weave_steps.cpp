@@ -202,16 +202,16 @@ std::vector<Step> weaveSteps(std::span<const std::int32_t> listAValues,
     ProgramOutput output;
     std::vector<Step> steps;
 
-    for (const std::int32_t value : listAValues) {
-        const Row before = walk(listA);
-        weave::insertNode(&listA, value);
-        steps.push_back(insertionStep("listA", before, walk(listA), value, output.text()));
-    }
-    for (const std::int32_t value : listBValues) {
-        const Row before = walk(listB);
-        weave::insertNode(&listB, value);
-        steps.push_back(insertionStep("listB", before, walk(listB), value, output.text()));
-    }
+    const auto insertEach = [&](Node*& list, const std::string& name,
+                                std::span<const std::int32_t> values) {
+        for (const std::int32_t value : values) {
+            const Row before = walk(list);
+            weave::insertNode(&list, value);
+            steps.push_back(insertionStep(name, before, walk(list), value, output.text()));
+        }
+    };
+    insertEach(listA, "listA", listAValues);
+    insertEach(listB, "listB", listBValues);
 
     std::fputs("List A: ", output.stream);
     weave::printList(&listA, output.stream);
