@@ -96,7 +96,7 @@ test("stepping by the buttons and by the arrow keys of the section that has the 
   await page.keyboard.press("ArrowRight");
   await expect(weave.counter).toHaveText("Step 2 of 12");
 
-  await turnabout.picture.locator("xpath=..").focus();
+  await turnabout.region.getByRole("group", { name: "Picture of the step" }).focus();
   await page.keyboard.press("ArrowLeft");
   await expect(turnabout.counter).toHaveText("Step 1 of 2");
   await page.keyboard.press("ArrowRight");
