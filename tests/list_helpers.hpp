@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/program_output.hpp"
 #include "node/node.hpp"
 
 // Builds and reads lists directly, without the operations under test, so that a test states a list
@@ -33,22 +34,14 @@ struct OwnedList {
     ~OwnedList() { freeNodes(head); }
 };
 
-// The most that a captured stream takes: far more than any test writes. Code under test that writes
-// more (a print loop that never ends) ends the test process at once, with a message, rather than
-// filling the machine's memory.
-inline constexpr std::size_t kCaptureLimit = std::size_t{1} << 20U;
-
-// A stream whose bytes are appended to `sink`, up to kCaptureLimit.
-std::FILE* openCapture(std::string& sink);
-
-// Returns the exact bytes that `write` sends to the stream it is given.
+// Returns the exact bytes that `write` sends to the stream it is given. Code under test that writes
+// more than draw::kOutputLimit (a print loop that never ends) ends the test process at once, with a
+// message, rather than filling the machine's memory.
 template <typename Write>
 std::string captureOutput(Write write) {
-    std::string bytes;
-    std::FILE* stream = openCapture(bytes);
-    write(stream);
-    std::fclose(stream);
-    return bytes;
+    const draw::ProgramOutput output;
+    write(output.stream);
+    return output.text();
 }
 
 }  // namespace test
