@@ -9,21 +9,24 @@ namespace draw {
 namespace {
 
 ssize_t append(void* cookie, const char* bytes, std::size_t size) {
-    std::string& written = *static_cast<std::string*>(cookie);
-    if (written.size() + size > kOutputLimit) {
+    ProgramOutput& output = *static_cast<ProgramOutput*>(cookie);
+    if (output.written.size() + size > kOutputLimit) {
         std::fputs("the program's output passed 1 MiB and goes on: ending the run\n", stderr);
         // _Exit: the flush of std::exit would write this stream again, and land here again.
         std::_Exit(kRunawayStatus);
     }
-    written.append(bytes, size);
+    output.written.append(bytes, size);
+    if (output.observer.count != nullptr) {
+        output.marks.emplace_back(output.observer.recorded(), output.written.size());
+    }
     return static_cast<ssize_t>(size);
 }
 
 }  // namespace
 
-ProgramOutput::ProgramOutput()
-    : stream(fopencookie(&written, "w", {nullptr, append, nullptr, nullptr})) {
-    if (stream == nullptr) {
+ProgramOutput::ProgramOutput(Observer watching)
+    : observer(watching), stream(fopencookie(this, "w", {nullptr, append, nullptr, nullptr})) {
+    if (stream == nullptr || std::setvbuf(stream, nullptr, _IONBF, 0) != 0) {
         std::exit(EXIT_FAILURE);  // NOLINT(concurrency-mt-unsafe): no memory, as createNode ends
     }
 }

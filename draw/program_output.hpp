@@ -3,9 +3,15 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "draw/trace.hpp"
 
 // Stands in for standard output while a drawing performs a program's steps: the program's own
-// printing functions write to `stream`, and text() is everything written so far.
+// printing functions write to `stream`, and text() is everything written so far. The stream is
+// unbuffered, so each write arrives when the program makes it; with an observer, each is marked
+// with how many records the observer had made by then.
 namespace draw {
 
 // No run the drawings perform writes more than a few hundred bytes. A printing loop that never
@@ -15,7 +21,7 @@ inline constexpr std::size_t kOutputLimit = std::size_t{1} << 20U;
 inline constexpr int kRunawayStatus = 2;
 
 struct ProgramOutput {
-    ProgramOutput();
+    explicit ProgramOutput(Observer watching = {});
     ProgramOutput(const ProgramOutput&) = delete;
     ProgramOutput& operator=(const ProgramOutput&) = delete;
     ProgramOutput(ProgramOutput&&) = delete;
@@ -24,7 +30,10 @@ struct ProgramOutput {
 
     [[nodiscard]] std::string text() const;
 
+    Observer observer;
     std::string written;
+    // With an observer, after each write: how many records the observer had made, and how much was written.
+    std::vector<std::pair<std::size_t, std::size_t>> marks;
     std::FILE* stream = nullptr;
 };
 

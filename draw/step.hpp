@@ -1,18 +1,62 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
-// One step of a program's run, as a learner follows it: what the code calls, and the list drawn
-// from the real nodes just after.
+#include "draw/moment.hpp"
+#include "draw/trace.hpp"
+
+// A program's run as a learner follows it: step by step, each step a call or a few calls of the
+// program's main, and within each step write by write, every store that the list code's own lines
+// make.
 namespace draw {
 
+// What a step does, which says how its pictures mark the nodes.
+enum class StepKind : std::uint8_t { Insertion, Print, Merge, Release, Reversal };
+
 struct Step {
-    std::string code;  // the calls the step makes, as the program's code writes them, one a line
-    std::string
-        description;      // what the picture shows, in words: its name for people who cannot see it
-    std::string picture;  // an SVG document
-    std::string text;     // the picture in text, one line per list
-    std::string output;   // all that the program has written up to the end of this step
+    StepKind kind = StepKind::Print;
+    std::string code;               // the calls it makes, as the program writes them, one a line
+    std::size_t focus = 0;          // the root of the list it works on
+    std::size_t firstRecord = 0;    // its records, in the run's
+    std::size_t endRecord = 0;
+    std::size_t outputEnd = 0;      // how much of the run's output was written when it ended
+    Moment start;                   // the lists as it began, read from the real nodes
+    std::map<Address, std::size_t> startRoots;  // each node of `start`: the root that reached it
+    Moment end;                     // as it ended, read from the real nodes
+    Moment replayed;                // as it ended, replayed from `start` by its records: with
+                                    // what they tell of the whole step (the same as `end`
+                                    // where nothing was observed)
+    std::vector<std::size_t> writes;  // the records that are writes of the list code's lines
 };
+
+struct Run {
+    std::vector<Step> steps;
+    std::vector<Record> records;  // everything observed while it was performed
+    std::string output;           // everything the program wrote
+    // After each piece of output: how many records had been made, and how much was written.
+    std::vector<std::pair<std::size_t, std::size_t>> outputMarks;
+};
+
+// What the run observes by: where its records arrive, and the table that says what they are.
+// Empty where nothing observes the list code (a native build).
+struct Observation {
+    Observer observer;
+    const SiteTable* table = nullptr;
+};
+
+// Applies to `moment` the run's records from `from` up to and including `through`.
+void replay(Moment& moment, const Run& run, std::size_t from, std::size_t through,
+            const SiteTable& table);
+
+// The moment just after the step's `write`-th write (from 0), by replaying its records from its
+// start; the step's end when it has no writes.
+Moment momentAt(const Run& run, const Step& step, std::size_t write, const SiteTable& table);
+
+// What the program had written at that moment: at the step's last write, all of the step's output.
+std::string outputAt(const Run& run, const Step& step, std::size_t write);
 
 }  // namespace draw

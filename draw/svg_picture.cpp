@@ -1,79 +1,75 @@
 #include "draw/svg_picture.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <initializer_list>
-#include <string_view>
+#include <vector>
 
 namespace draw {
 
 namespace {
 
-// Layout in whole pixels. A glyph of the monospace face is 0.6 em wide: 7.8 px at the values' 13 px
-// and 6.6 px at the 11 px of the words; one pixel more each leaves room for a wider face.
-constexpr int kValueGlyph = 8;
-constexpr int kWordGlyph = 7;
-constexpr int kMargin = 12;
-constexpr int kBoxHeight = 24;
-constexpr int kNextCell = 16;
-constexpr int kGap = 28;  // between two boxes, where the link runs
-constexpr int kCaptionHeight = 14;
-constexpr int kLineHeight = kCaptionHeight + kBoxHeight + 12;
-constexpr int kGroupTitle = 22;
-constexpr int kGroupPadding = 10;
-constexpr int kKeyLine = 20;
+using namespace geometry;
 
-// The colours, by role, for a light and for a dark scheme; every rule applies inside these
-// pictures only.
+// Each colour by its role: the light scheme as attributes, and the same roles in the style below.
+constexpr std::string_view kPaper = "#ffffff";
+constexpr std::string_view kInk = "#1f2328";
+constexpr std::string_view kMuted = "#59636e";
+constexpr std::string_view kAccent = "#cf222e";
+constexpr std::string_view kVariable = "#8250df";
+constexpr std::string_view kFont =
+    "ui-monospace, SFMono-Regular, 'DejaVu Sans Mono', Menlo, Consolas, monospace";
+
 constexpr std::string_view kStyle =
-    ".lists{--paper:#fff;--ink:#1f2328;--muted:#59636e;--frame:#d1d9e0;--accent:#cf222e;"
-    "--skipped:#eff2f5;--new:#dafbe1;--from-a:#ddf4ff;--from-b:#fff8c5;--from-both:#fbefff}"
-    "@media (prefers-color-scheme:dark){.lists{--paper:#0d1117;--ink:#f0f6fc;--muted:#9198a1;"
-    "--frame:#3d444d;--accent:#ff7b72;--skipped:#262c36;--new:#04260f;--from-a:#0c2d6b;"
-    "--from-b:#3b2300;--from-both:#3a1d4f}}"
-    ".lists text{font-family:ui-monospace,SFMono-Regular,'DejaVu Sans Mono',Menlo,Consolas,"
-    "monospace;font-size:11px;fill:var(--ink)}"
-    ".lists .v{font-size:13px}.lists .cap,.lists .null{fill:var(--muted)}"
-    ".lists .bg{fill:var(--paper)}.lists .frame{fill:none;stroke:var(--frame)}"
-    ".lists .box{fill:var(--paper);stroke:var(--ink)}.lists .dot{fill:var(--ink)}"
-    ".lists .skipped,.lists .own,.lists .header{fill:var(--skipped)}"
-    ".lists .skipped,.lists .header{stroke-dasharray:4 3}"
-    ".lists .new{fill:var(--new)}.lists .from-a{fill:var(--from-a)}"
-    ".lists .from-b{fill:var(--from-b)}.lists .from-both{fill:var(--from-both)}"
-    ".lists .link{stroke:var(--muted);stroke-width:1.3}.lists .tip{fill:var(--muted)}"
-    ".lists .changed{stroke:var(--accent);stroke-width:2.4}.lists .tip.changed{fill:var(--accent)}";
+    "@media (prefers-color-scheme:dark){"
+    ".lists .paper{fill:#0d1117}.lists .ink{fill:#f0f6fc}.lists .muted{fill:#9198a1}"
+    ".lists .box{stroke:#f0f6fc}.lists .line{stroke:#9198a1}.lists .tip{fill:#9198a1}"
+    ".lists .set{stroke:#ff7b72}.lists .tip.set{fill:#ff7b72;stroke:none}"
+    ".lists .var{fill:#d2a8ff}.lists .var.line{stroke:#d2a8ff;fill:none}"
+    ".lists .tip.var{fill:#d2a8ff;stroke:none}"
+    ".lists .m0,.lists .m8{fill:#0d1117}.lists .m1,.lists .m3{fill:#262c36}.lists .m2{fill:#04260f}"
+    ".lists .m4{fill:#0c2d6b}.lists .m5{fill:#4a2a00}.lists .m6{fill:#161b22}.lists .m7{fill:#3b2e00}}"
+    "@media (forced-colors:active){"
+    ".lists .paper,.lists .box{fill:Canvas}.lists .ink,.lists .muted,.lists .tip{fill:CanvasText}"
+    ".lists .box,.lists .line{stroke:CanvasText}.lists .set{stroke:Highlight}"
+    ".lists .tip.set{fill:Highlight}.lists .var{fill:LinkText}.lists .var.line{stroke:LinkText}"
+    ".lists .tip.var{fill:LinkText}}";
 
-const char* markClass(Mark mark) {
+// A mark's fill in the light scheme, and whether its border is dashed or dotted.
+std::string_view fillOf(Mark mark) {
     switch (mark) {
-        case Mark::Plain:
-            return "box";
-        case Mark::Skipped:
-            return "box skipped";
-        case Mark::New:
-            return "box new";
-        case Mark::FromA:
-            return "box from-a";
-        case Mark::FromB:
-            return "box from-b";
-        case Mark::FromBoth:
-            return "box from-both";
-        case Mark::Own:
-            return "box own";
         case Mark::Header:
-            return "box header";
+        case Mark::Own:
+            return "#eaeef2";
+        case Mark::New:
+            return "#dafbe1";
+        case Mark::FromA:
+            return "#ddf4ff";
+        case Mark::FromB:
+            return "#ffe8cc";
+        case Mark::Skipped:
+            return "#f6f8fa";
+        case Mark::Passed:
+            return "#fff8c5";
+        case Mark::Plain:
+        case Mark::Freed:
+            return kPaper;
     }
-    return "box";
+    return kPaper;
 }
 
-int textWidth(std::string_view text, int glyph) {
-    // Each UTF-8 sequence is one glyph: count the bytes that start one.
-    const auto glyphs = std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
-    });
-    return static_cast<int>(glyphs) * glyph;
-}
-
-int valueCellWidth(const std::string& value) {
-    return std::max(2, static_cast<int>(value.size())) * kValueGlyph + 10;
+std::string_view dashesOf(Mark mark) {
+    switch (mark) {
+        case Mark::Header:
+        case Mark::Skipped:
+            return "4 3";
+        case Mark::Freed:
+            return "1.5 2";
+        default:
+            return "";
+    }
 }
 
 std::string escaped(std::string_view text) {
@@ -99,12 +95,15 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
-std::string joined(std::initializer_list<std::string_view> pieces) {
-    std::string whole;
-    for (const std::string_view piece : pieces) {
-        whole += piece;
+// A coordinate to a tenth of a pixel, without a fraction where it has none.
+std::string number(double value) {
+    const long tenths = std::lround(value * 10);
+    if (tenths % 10 == 0) {
+        return std::to_string(tenths / 10);
     }
-    return whole;
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%.1f", static_cast<double>(tenths) / 10);
+    return text.data();
 }
 
 struct Attribute {
@@ -112,12 +111,30 @@ struct Attribute {
     std::string value;
 };
 
-// Writes the SVG elements of a picture while laying it out, and keeps the extent it reached.
+// The words of `text`, in lines no wider than `width`.
+std::vector<std::string> wrapped(std::string_view text, int width, int glyph) {
+    std::vector<std::string> lines;
+    std::string line;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find(' '), text.size());
+        const std::string_view word = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        const std::string longer = line.empty() ? std::string(word) : line + " " + std::string(word);
+        if (!line.empty() && textWidth(longer, glyph) > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 struct Canvas {
     std::string body;
-    int width = 0;
-
-    void reach(int x) { width = std::max(width, x); }
 
     void put(std::initializer_list<std::string_view> pieces) {
         for (const std::string_view piece : pieces) {
@@ -125,232 +142,306 @@ struct Canvas {
         }
     }
 
-    // `<tag name="value" ...` with the attributes given; the caller closes it.
-    void open(std::string_view tag, std::initializer_list<Attribute> attributes) {
+    void element(std::string_view tag, std::initializer_list<Attribute> attributes,
+                 std::string_view content = {}) {
         put({"<", tag});
         for (const Attribute& attribute : attributes) {
-            put({" ", attribute.name, "=\"", attribute.value, "\""});
+            if (!attribute.value.empty()) {
+                put({" ", attribute.name, "=\"", attribute.value, "\""});
+            }
+        }
+        if (content.empty()) {
+            put({"/>"});
+        } else {
+            put({">", content, "</", tag, ">"});
         }
     }
 
-    void empty(std::string_view tag, std::initializer_list<Attribute> attributes) {
-        open(tag, attributes);
-        put({"/>"});
+    void text(double x, double y, std::string_view words, int size, std::string_view role,
+              std::string_view colour, bool centred = false) {
+        element("text",
+                {{"x", number(x)},
+                 {"y", number(y)},
+                 {"font-size", std::to_string(size)},
+                 {"class", std::string(role)},
+                 {"fill", std::string(colour)},
+                 {"text-anchor", centred ? "middle" : ""}},
+                escaped(words));
     }
 
-    void text(int x, int y, std::string_view words, std::string_view cssClass,
-              bool centred = false) {
-        open("text", {{"x", std::to_string(x)}, {"y", std::to_string(y)}});
-        if (!cssClass.empty()) {
-            put({" class=\"", cssClass, "\""});
-        }
-        if (centred) {
-            put({R"( text-anchor="middle")"});
-        }
-        put({">", escaped(words), "</text>"});
+    void rect(int x, int y, int w, int h, Mark mark, bool faint = false) {
+        element("rect", {{"x", std::to_string(x)},
+                         {"y", std::to_string(y)},
+                         {"width", std::to_string(w)},
+                         {"height", std::to_string(h)},
+                         {"class", "box m" + std::to_string(static_cast<int>(mark))},
+                         {"fill", std::string(fillOf(mark))},
+                         {"stroke", std::string(faint ? kMuted : kInk)},
+                         {"stroke-dasharray", std::string(dashesOf(mark))}});
     }
 
-    void rect(int x, int y, int w, int h, std::string_view cssClass) {
-        empty("rect", {{"x", std::to_string(x)},
-                       {"y", std::to_string(y)},
-                       {"width", std::to_string(w)},
-                       {"height", std::to_string(h)},
-                       {"class", std::string(cssClass)}});
-        reach(x + w);
-    }
-
-    // A box's `next` cell, with the dot its link leaves from.
-    void nextCell(int x, int y) {
-        rect(x, y, kNextCell, kBoxHeight, "box");
-        empty("circle", {{"cx", std::to_string(x + kNextCell / 2)},
-                         {"cy", std::to_string(y + kBoxHeight / 2)},
-                         {"r", "2.5"},
-                         {"class", "dot"}});
-    }
-
-    void link(int fromX, int toX, int y, bool changed) {
-        const std::string_view kind = changed ? " changed" : "";
-        const std::string atY = std::to_string(y);
-        empty("path",
-              {{"d", joined({"M", std::to_string(fromX), " ", atY, "H", std::to_string(toX - 6)})},
-               {"class", joined({"link", kind})}});
-        empty("path", {{"d", joined({"M", std::to_string(toX), " ", atY, "l-7 -4v8z"})},
-                       {"class", joined({"tip", kind})}});
-    }
-
-    // A node: its caption, the cell of its value and the cell of its `next`. Returns where the box
-    // begins inside its slot, which is as wide as the wider of box and caption.
-    int node(int slotX, int lineY, const DrawnNode& drawn) {
-        const int valueWidth = valueCellWidth(drawn.value);
-        const int boxWidth = valueWidth + kNextCell;
-        const int slotWidth = std::max(boxWidth, textWidth(drawn.look.caption, kWordGlyph));
-        const int boxX = slotX + (slotWidth - boxWidth) / 2;
-        const int boxY = lineY + kCaptionHeight;
-        if (!drawn.look.caption.empty()) {
-            text(slotX + slotWidth / 2, lineY + kCaptionHeight - 4, drawn.look.caption, "cap",
-                 true);
-        }
-        rect(boxX, boxY, valueWidth, kBoxHeight, markClass(drawn.look.mark));
-        text(boxX + valueWidth / 2, boxY + 17, drawn.value, "v", true);
-        nextCell(boxX + valueWidth, boxY);
-        reach(slotX + slotWidth);
-        return boxX;
+    // A path, and a tip at its end pointing along (dx, dy).
+    void arrow(const std::string& path, double endX, double endY, double dx, double dy,
+               std::string_view role, std::string_view colour, double width) {
+        element("path", {{"d", path},
+                         {"class", "line " + std::string(role)},
+                         {"fill", "none"},
+                         {"stroke", std::string(colour)},
+                         {"stroke-width", number(width)}});
+        const double length = std::hypot(dx, dy);
+        const double ux = dx / length;
+        const double uy = dy / length;
+        const double baseX = endX - ux * 6;
+        const double baseY = endY - uy * 6;
+        element("path", {{"d", "M" + number(endX) + " " + number(endY) + "L" +
+                                   number(baseX - uy * 3.5) + " " + number(baseY + ux * 3.5) + "L" +
+                                   number(baseX + uy * 3.5) + " " + number(baseY - ux * 3.5) + "Z"},
+                         {"class", "tip " + std::string(role)},
+                         {"fill", std::string(colour)}});
     }
 };
 
-// Where each box of a line began, and where its null stood, for a node drawn under it.
-using SlotPositions = std::vector<int>;
+std::string_view linkRole(bool set) { return set ? "set" : ""; }
+std::string_view linkColour(bool set) { return set ? kAccent : kMuted; }
+double linkWidth(bool set) { return set ? 2.2 : 1.3; }
 
-SlotPositions drawLineBody(Canvas& canvas, const Line& line, int x, int y,
-                           const SlotPositions& above) {
-    if (line.pointer.empty()) {
-        const int underX = line.underSlot < above.size() ? above[line.underSlot] : x;
-        for (const DrawnNode& drawn : line.nodes) {
-            canvas.node(underX, y, drawn);
-        }
-        return {};
-    }
-    const int boxY = y + kCaptionHeight;
-    const int linkY = boxY + kBoxHeight / 2;
-    canvas.text(x, boxY + 17, line.pointer, "v");
-    int cellX = x + textWidth(line.pointer, kValueGlyph) + 6;
-    canvas.nextCell(cellX, boxY);
-    int slotX = cellX + kNextCell + kGap;
-    SlotPositions positions;
-    for (std::size_t i = 0; i <= line.nodes.size(); ++i) {
-        const bool changed = i < line.changedLinks.size() && line.changedLinks[i];
-        if (i == line.nodes.size()) {
-            canvas.link(cellX + kNextCell / 2, slotX - 2, linkY, changed);
-            canvas.text(slotX, boxY + 16, "null", "null");
-            canvas.reach(slotX + textWidth("null", kWordGlyph));
-            positions.push_back(slotX);
-            break;
-        }
-        const int boxX = canvas.node(slotX, y, line.nodes[i]);
-        canvas.link(cellX + kNextCell / 2, boxX, linkY, changed);
-        positions.push_back(boxX);
-        cellX = boxX + valueCellWidth(line.nodes[i].value);
-        slotX =
-            std::max(cellX + kNextCell, slotX + textWidth(line.nodes[i].look.caption, kWordGlyph)) +
-            kGap;
-    }
-    return positions;
+// Where things of a lane stand, top to bottom.
+struct LaneRows {
+    int rootBaseline;
+    int captionBaseline;
+    int boxTop;
+    int boxBottom;
+    int namesTop;
+};
+
+LaneRows rowsOf(const Lane& lane) {
+    const int boxTop = lane.top + kRootLine + (lane.arcsAbove ? kArcZone : 0) + kCaptionLine;
+    const int boxBottom = boxTop + kBoxHeight;
+    return {lane.top + 11, boxTop - 3, boxTop, boxBottom,
+            boxBottom + (lane.arcsBelow ? kArcZone : 0) + kArrowRoom};
 }
 
-// Each line is a group of its own: "row" for a pointer and its nodes, "loose" for a node on its
-// own.
-SlotPositions drawLine(Canvas& canvas, const Line& line, int x, int y, const SlotPositions& above) {
-    canvas.open("g", {{"class", line.pointer.empty() ? "loose" : "row"}});
-    canvas.put({">"});
-    SlotPositions positions = drawLineBody(canvas, line, x, y, above);
-    canvas.put({"</g>"});
-    return positions;
+void drawLink(Canvas& canvas, const Layout& layout, const Moment& moment, const Target& at,
+              const Box& from, const NodeState& node, const Target& to) {
+    const std::size_t laneIndex = at.lane;
+    const std::size_t fromColumn = at.column;
+    const Lane& lane = layout.lanes[laneIndex];
+    const LaneRows rows = rowsOf(lane);
+    const Column& target = layout.lanes[to.lane].columns[to.column];
+    const Box end = boxOf(target, moment.nodes.at(target.node));
+    const std::string_view role = linkRole(node.nextSetInStep);
+    const std::string_view colour = linkColour(node.nextSetInStep);
+    const double width = linkWidth(node.nextSetInStep);
+    const double middle = rows.boxTop + kBoxHeight / 2.0;
+    if (to.lane != laneIndex) {
+        const LaneRows other = rowsOf(layout.lanes[to.lane]);
+        const double endY = other.boxTop + kBoxHeight / 2.0;
+        canvas.arrow("M" + number(from.nextCentre) + " " + number(middle) + "L" + number(end.left) +
+                         " " + number(endY),
+                     end.left, endY, end.left - from.nextCentre, endY - middle, role, colour, width);
+    } else if (to.column == fromColumn + 1) {
+        canvas.arrow("M" + number(from.nextCentre) + " " + number(middle) + "H" + number(end.left),
+                     end.left, middle, 1, 0, role, colour, width);
+    } else if (to.column > fromColumn) {
+        const double endX = end.left + 7;
+        const double top = rows.boxTop - kArcZone - 2;
+        canvas.arrow("M" + number(from.nextCentre) + " " + number(rows.boxTop) + "C" +
+                         number(from.nextCentre) + " " + number(top) + " " + number(endX) + " " +
+                         number(top) + " " + number(endX) + " " + number(rows.boxTop),
+                     endX, rows.boxTop, 0, 1, role, colour, width);
+    } else {
+        const double endX = end.valueCentre;
+        const double bottom = rows.boxBottom + kArcZone + 2;
+        canvas.arrow("M" + number(from.nextCentre) + " " + number(rows.boxBottom) + "C" +
+                         number(from.nextCentre) + " " + number(bottom) + " " + number(endX) + " " +
+                         number(bottom) + " " + number(endX) + " " + number(rows.boxBottom),
+                     endX, rows.boxBottom, 0, -1, role, colour, width);
+    }
+}
+
+void drawNode(Canvas& canvas, const Layout& layout, const Step& step, const Moment& moment,
+              const Target& at) {
+    const std::size_t laneIndex = at.lane;
+    const Column& column = layout.lanes[at.lane].columns[at.column];
+    const auto found = moment.nodes.find(column.node);
+    if (found == moment.nodes.end()) {
+        return;  // not made yet
+    }
+    const NodeState& node = found->second;
+    const LaneRows rows = rowsOf(layout.lanes[laneIndex]);
+    const Mark mark = markOf(step, moment, column.node);
+    const Box drawn = boxOf(column, node);
+    const std::string_view caption = captionOf(mark);
+    if (!caption.empty()) {
+        canvas.text(column.x + column.width / 2.0, rows.captionBaseline, caption, 10, "muted caption",
+                    kMuted, true);
+    }
+    canvas.rect(drawn.left, rows.boxTop, drawn.valueWidth, kBoxHeight, mark, node.released);
+    canvas.rect(drawn.left + drawn.valueWidth, rows.boxTop, kNextCell, kBoxHeight,
+                node.released ? Mark::Freed : Mark::Plain, node.released);
+    canvas.text(drawn.valueCentre, rows.boxTop + 16, valueText(node), 13,
+                node.released ? "muted value" : "ink value", node.released ? kMuted : kInk, true);
+    if (node.released) {
+        return;  // its memory is gone, and with it its link
+    }
+    const double middle = rows.boxTop + kBoxHeight / 2.0;
+    if (!node.nextKnown) {
+        canvas.text(drawn.nextCentre, rows.boxTop + 15, "?", 10, "muted", kMuted, true);
+        return;
+    }
+    if (node.next == 0) {
+        const int left = drawn.left + drawn.valueWidth;
+        canvas.element("path", {{"d", "M" + std::to_string(left + 3) + " " +
+                                          std::to_string(rows.boxBottom - 3) + "L" +
+                                          std::to_string(left + kNextCell - 3) + " " +
+                                          std::to_string(rows.boxTop + 3)},
+                                {"class", "box"},
+                                {"stroke", std::string(node.nextSetInStep ? kAccent : kInk)},
+                                {"stroke-width", node.nextSetInStep ? "2" : "1.3"}});
+        return;
+    }
+    canvas.element("circle", {{"cx", number(drawn.nextCentre)},
+                              {"cy", number(middle)},
+                              {"r", "2.5"},
+                              {"class", "ink"},
+                              {"fill", std::string(kInk)}});
+    if (const std::optional<Target> to = placeOf(layout, node.next)) {
+        if (moment.nodes.contains(node.next)) {
+            drawLink(canvas, layout, moment, at, drawn, node, *to);
+        }
+    }
+}
+
+void drawRoot(Canvas& canvas, const Layout& layout, const Moment& moment, std::size_t laneIndex,
+              const std::vector<std::string>& heads) {
+    const Lane& lane = layout.lanes[laneIndex];
+    const LaneRows rows = rowsOf(lane);
+    const Root& root = moment.roots[laneIndex];
+    canvas.text(kMargin, rows.rootBaseline, root.name, 11, "ink root", kInk);
+    int x = kMargin + textWidth(root.name, kWordGlyph);
+    if (!heads.empty()) {
+        std::string names = " ←";
+        for (std::size_t i = 0; i < heads.size(); ++i) {
+            names += (i == 0 ? " " : ", ") + heads[i];
+        }
+        canvas.text(x, rows.rootBaseline, names, 11, "var", kVariable);
+        x += textWidth(names, kWordGlyph);
+    }
+    const std::optional<Target> to = placeOf(layout, root.value);
+    if (root.value == 0 || !to || to->lane != laneIndex) {
+        canvas.text(x, rows.rootBaseline, " → null", 11, root.setInStep ? "ink" : "muted",
+                    root.setInStep ? kAccent : kMuted);
+        return;
+    }
+    // Down from its name, left of the lane, and into the first box; over the lane to another.
+    const Column& column = lane.columns[to->column];
+    const Box end = boxOf(column, moment.nodes.at(column.node));
+    const double fromX = kMargin + 3;
+    const double fromY = rows.rootBaseline + 3;
+    if (to->column == 0) {
+        const double middle = rows.boxTop + kBoxHeight / 2.0;
+        canvas.arrow("M" + number(fromX) + " " + number(fromY) + "V" + number(middle) + "H" +
+                         number(end.left),
+                     end.left, middle, 1, 0, linkRole(root.setInStep), linkColour(root.setInStep),
+                     linkWidth(root.setInStep));
+    } else {
+        const double over = rows.boxTop - kCaptionLine;
+        canvas.arrow("M" + number(fromX) + " " + number(fromY) + "V" + number(over) + "H" +
+                         number(end.valueCentre) + "V" + number(rows.boxTop),
+                     end.valueCentre, rows.boxTop, 0, 1, linkRole(root.setInStep),
+                     linkColour(root.setInStep), linkWidth(root.setInStep));
+    }
+}
+
+void drawVariables(Canvas& canvas, const Layout& layout, const Moment& moment,
+                   const std::vector<Placed>& placed) {
+    for (const Stack& stack : stacksOf(layout, moment, placed)) {
+        const LaneRows rows = rowsOf(layout.lanes[stack.target.lane]);
+        double top = rows.boxBottom;
+        if (stack.target.null) {
+            canvas.text(stack.x, rows.boxTop + 15, "null", 10, "muted", kMuted, true);
+            top = rows.boxTop + 19;
+        }
+        const int firstBaseline = rows.namesTop + kVariableLine * stack.firstLine + 8;
+        for (std::size_t line = 0; line < stack.names.size(); ++line) {
+            canvas.text(stack.x, firstBaseline + kVariableLine * static_cast<int>(line), stack.names[line],
+                        10, "var name", kVariable, true);
+        }
+        canvas.arrow("M" + number(stack.x) + " " + number(firstBaseline - 9) + "V" + number(top + 1),
+                     stack.x, top + 1, 0, -1, "var", kVariable, 1.2);
+    }
 }
 
 }  // namespace
 
-void beginGroup(Picture& picture, std::string title) {
-    picture.groups.push_back({std::move(title), picture.lines.size(), picture.lines.size()});
-}
+std::string_view pictureStyle() { return kStyle; }
 
-void endGroup(Picture& picture) { picture.groups.back().endLine = picture.lines.size(); }
-
-void drawRow(Picture& picture, const std::string& pointer, const Row& row, const LookOf& look,
-             const ChangedLink& changed) {
-    Line line{pointer, {}, {}, 0};
-    const Node* previous = nullptr;
-    for (const Node* node : row) {
-        line.nodes.push_back({std::to_string(node->data), look(node)});
-        line.changedLinks.push_back(changed && changed(previous, node));
-        previous = node;
-    }
-    line.changedLinks.push_back(changed && changed(previous, nullptr));
-    picture.lines.push_back(std::move(line));
-}
-
-void drawLoose(Picture& picture, std::int32_t value, const NodeLook& look, std::size_t slot) {
-    picture.lines.push_back({"", {{std::to_string(value), look}}, {}, slot});
-}
-
-void explain(Picture& picture, Mark mark, const std::string& meaning) {
-    const bool known = std::any_of(picture.key.begin(), picture.key.end(),
-                                   [&](const KeyEntry& entry) { return entry.mark == mark; });
-    if (!known) {
-        picture.key.push_back({mark, meaning});
-    }
-}
-
-std::string toSvg(const Picture& picture, const std::string& name) {
+std::string toSvg(const Layout& layout, const Step& step, const Moment& moment,
+                  const SiteTable* table, const std::string& name) {
     Canvas canvas;
-    struct Frame {
-        int top;
-        int bottom;
-    };
-    std::vector<Frame> frames;
-    int y = kMargin;
-    SlotPositions above;
-    for (std::size_t i = 0; i < picture.lines.size(); ++i) {
-        const auto group =
-            std::find_if(picture.groups.begin(), picture.groups.end(),
-                         [&](const Group& g) { return g.firstLine <= i && i < g.endLine; });
-        const bool framed = group != picture.groups.end();
-        if (framed && group->firstLine == i) {
-            frames.push_back({y, 0});
-            canvas.text(kMargin + kGroupPadding, y + 15, group->title, "");
-            canvas.reach(kMargin + kGroupPadding * 2 + textWidth(group->title, kWordGlyph));
-            y += kGroupTitle;
+    const std::vector<std::vector<std::string>> heads =
+        table == nullptr ? std::vector<std::vector<std::string>>(moment.roots.size())
+                         : headsOf(moment, *table);
+    for (std::size_t lane = 0; lane < layout.lanes.size() && lane < moment.roots.size(); ++lane) {
+        drawRoot(canvas, layout, moment, lane, heads[lane]);
+        for (std::size_t column = 0; column < layout.lanes[lane].columns.size(); ++column) {
+            drawNode(canvas, layout, step, moment, {lane, column, false});
         }
-        above =
-            drawLine(canvas, picture.lines[i], kMargin + (framed ? kGroupPadding : 0), y, above);
-        y += kLineHeight;
-        if (framed && group->endLine == i + 1) {
-            frames.back().bottom = y;
-            y += kGroupPadding;
-        }
+    }
+    if (table != nullptr) {
+        drawVariables(canvas, layout, moment, placeVariables(layout, step, moment, *table));
     }
 
-    const bool anyChanged =
-        std::any_of(picture.lines.begin(), picture.lines.end(), [](const Line& line) {
-            return std::find(line.changedLinks.begin(), line.changedLinks.end(), true) !=
-                   line.changedLinks.end();
-        });
-    const auto keyText = [&](const std::string& meaning) {
-        canvas.text(kMargin + 32, y + 14, meaning, "");
-        canvas.reach(kMargin + 32 + textWidth(meaning, kWordGlyph));
-        y += kKeyLine;
+    int y = layout.height;
+    if (table != nullptr) {
+        for (const std::string& line : footerOf(moment, *table)) {
+            canvas.text(kMargin, y + 11, line, 11, "ink", kInk);
+            y += kTextLine;
+        }
+    }
+    y += (layout.footerLines - static_cast<int>(table == nullptr ? 0 : footerOf(moment, *table).size())) *
+         kTextLine;
+    // The key: what each mark, colour and arrow of this step's pictures means.
+    const int keyText = layout.width - kMargin * 2 - 28;
+    const auto keyLine = [&](std::string_view meaning) {
+        for (const std::string& line : wrapped(meaning, keyText, kWordGlyph)) {
+            canvas.text(kMargin + 28, y + 11, line, 11, "ink", kInk);
+            y += kTextLine;
+        }
     };
-    for (const KeyEntry& entry : picture.key) {
-        canvas.rect(kMargin, y + 3, 24, 14, markClass(entry.mark));
-        keyText(entry.meaning);
+    if (!layout.marks.empty() || layout.linksSet || layout.variables) {
+        y += 4;
     }
-    if (anyChanged) {
-        canvas.link(kMargin, kMargin + 24, y + 10, true);
-        keyText("a link the step set");
+    for (const Mark mark : layout.marks) {
+        canvas.rect(kMargin, y + 1, 22, 13, mark, mark == Mark::Freed);
+        keyLine(meaningOf(mark));
     }
-    const int width = canvas.width + kMargin;
+    if (layout.linksSet) {
+        canvas.arrow("M" + std::to_string(kMargin) + " " + std::to_string(y + 8) + "H" +
+                         std::to_string(kMargin + 22),
+                     kMargin + 22, y + 8, 1, 0, "set", kAccent, 2.2);
+        keyLine("a link set in this step");
+    }
+    if (layout.variables) {
+        canvas.arrow("M" + std::to_string(kMargin + 11) + " " + std::to_string(y + 13) + "V" +
+                         std::to_string(y + 2),
+                     kMargin + 11, y + 2, 0, -1, "var", kVariable, 1.2);
+        keyLine("a variable of the list code, under the node it points at");
+    }
     const int height = y + kMargin;
 
     Canvas document;
     const std::string label = escaped(name);
-    const std::string across = std::to_string(width);
+    const std::string across = std::to_string(layout.width);
     const std::string down = std::to_string(height);
-    document.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
-                          {"class", "lists"},
-                          {"role", "img"},
-                          {"width", across},
-                          {"height", down},
-                          {"viewBox", joined({"0 0 ", across, " ", down})},
-                          {"aria-label", label}});
-    document.put({"><title>", label, "</title><style>", kStyle, "</style>"});
-    document.empty("rect", {{"class", "bg"}, {"width", "100%"}, {"height", "100%"}});
-    for (const Frame& frame : frames) {
-        document.empty("rect", {{"x", std::to_string(kMargin / 2)},
-                                {"y", std::to_string(frame.top)},
-                                {"width", std::to_string(width - kMargin)},
-                                {"height", std::to_string(frame.bottom - frame.top)},
-                                {"rx", "6"},
-                                {"class", "frame"}});
-    }
+    document.put({R"(<svg xmlns="http://www.w3.org/2000/svg" class="lists" role="img" width=")", across,
+                  R"(" height=")", down, R"(" viewBox="0 0 )", across, " ", down, R"(" font-family=")",
+                  kFont, R"(" aria-label=")", label, R"("><title>)", label, "</title><style>", kStyle,
+                  "</style>"});
+    document.element("rect", {{"class", "paper"},
+                              {"width", "100%"},
+                              {"height", "100%"},
+                              {"fill", std::string(kPaper)}});
     document.put({canvas.body, "</svg>\n"});
     return document.body;
 }

@@ -1,17 +1,22 @@
 // Puts the page together as one self-contained file: the markup of lists.html with lists.css and
-// lists.js written into it, the module written into the script in base64, and a
-// Content-Security-Policy that allows that style, that script and the pictures' own style, and
-// nothing else.
+// a script written into it, and a Content-Security-Policy that allows that style, that script and
+// the pictures' own style, and nothing else. The script is lists_module.mjs (without its exports,
+// which only other scripts import) and lists.js, with what they run on written in: the module,
+// gzipped, in base64; its observer in base64; the table of the list code's sites; and the source
+// files of the list code, which the page shows beside each write.
 //
-//   node assemble.mjs SOURCE_DIR MODULE INITIAL_PAGES MAXIMUM_PAGES OUTPUT
+//   node assemble.mjs PAGE_DIR SOURCE_ROOT MODULE OBSERVER SITES INITIAL_PAGES MAXIMUM_PAGES OUTPUT
 
 import { createHash } from "node:crypto";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { gzipSync } from "node:zlib";
+import { openLists } from "./lists_module.mjs";
 
-const [sourceDir, modulePath, initialPages, maximumPages, outputPath] = process.argv.slice(2);
+const [pageDir, sourceRoot, modulePath, observerPath, sitesPath, initialPages, maximumPages, outputPath] =
+  process.argv.slice(2);
 
-const read = (name) => readFileSync(join(sourceDir, name), "utf8");
+const read = (name) => readFileSync(join(pageDir, name), "utf8");
 const hashOf = (text) => `'sha256-${createHash("sha256").update(text, "utf8").digest("base64")}'`;
 
 function replaceOnce(text, placeholder, replacement) {
@@ -22,29 +27,32 @@ function replaceOnce(text, placeholder, replacement) {
   return parts[0] + replacement + parts[1];
 }
 
-// The style that every picture of the module carries, read off the picture of a one-step run.
-async function pictureStyleOf(bytes) {
-  const memory = new WebAssembly.Memory({ initial: Number(initialPages), maximum: Number(maximumPages) });
-  const refuse = () => 52;
-  const wasi = { proc_exit: (status) => { throw new Error(`the module exited with ${status}`); },
-                 fd_close: refuse, fd_seek: refuse, fd_write: refuse };
-  const { instance } = await WebAssembly.instantiate(bytes, { env: { memory }, wasi_snapshot_preview1: wasi });
-  instance.exports._initialize();
-  instance.exports.runTurnabout(0);
-  const view = new Uint8Array(memory.buffer);
-  const at = instance.exports.stepText(0, 2);
-  const picture = new TextDecoder().decode(view.subarray(at, view.indexOf(0, at)));
-  return picture.match(/<style>(.*?)<\/style>/s)[1];
-}
+const moduleBytes = readFileSync(modulePath);
+const observerBytes = readFileSync(observerPath);
+const sites = readFileSync(sitesPath, "utf8");
+const memoryPages = { initial: Number(initialPages), maximum: Number(maximumPages) };
+
+// The files the table names, as the repository holds them.
+const files = [...new Set(sites.split("\n").filter((row) => row.startsWith("function "))
+  .map((row) => row.split(" ")[3]))].sort();
+const sources = Object.fromEntries(files.map((file) => [file, readFileSync(join(sourceRoot, file), "utf8")]));
+
+// The style that every picture of the module carries.
+const lists = await openLists({ lists: await WebAssembly.compile(moduleBytes),
+                                observer: await WebAssembly.compile(observerBytes), sites, memoryPages });
+const pictureStyle = lists.text(lists.exports.pictureStyle());
 
 // Each goes into its element after a newline; the policy's hashes are of the elements' whole text.
-const moduleBytes = readFileSync(modulePath);
 const style = `\n${read("lists.css")}`;
-let script = `\n${read("lists.js")}`;
-script = replaceOnce(script, "{{MODULE}}", moduleBytes.toString("base64"));
-script = replaceOnce(script, "{{INITIAL_PAGES}}", initialPages);
-script = replaceOnce(script, "{{MAXIMUM_PAGES}}", maximumPages);
-for (const [name, text, end] of [["lists.css", style, "</style"], ["lists.js", script, "</script"]]) {
+const loader = read("lists_module.mjs").replace(/^export /gm, "");
+let script = `\n"use strict";\n\n${loader}\n${read("lists.js")}`;
+script = replaceOnce(script, "{{MODULE}}", gzipSync(moduleBytes, { level: 9 }).toString("base64"));
+script = replaceOnce(script, "{{OBSERVER}}", observerBytes.toString("base64"));
+script = replaceOnce(script, "{{SITES}}", JSON.stringify(sites));
+script = replaceOnce(script, "{{SOURCES}}", JSON.stringify(sources));
+script = replaceOnce(script, "{{INITIAL_PAGES}}", String(memoryPages.initial));
+script = replaceOnce(script, "{{MAXIMUM_PAGES}}", String(memoryPages.maximum));
+for (const [name, text, end] of [["lists.css", style, "</style"], ["the script", script, "</script"]]) {
   if (text.toLowerCase().includes(end)) {
     throw new Error(`${name} holds ${end}, which would end it early inside the page`);
   }
@@ -53,7 +61,7 @@ for (const [name, text, end] of [["lists.css", style, "</style"], ["lists.js", s
 const policy = [
   "default-src 'none'",
   `script-src ${hashOf(script)} 'wasm-unsafe-eval'`,
-  `style-src ${hashOf(style)} ${hashOf(await pictureStyleOf(moduleBytes))}`,
+  `style-src ${hashOf(style)} ${hashOf(pictureStyle)}`,
   "base-uri 'none'",
   "form-action 'none'",
 ].join("; ");

@@ -1,75 +1,44 @@
-"use strict";
+// The page: the fields, the player of each section, and the moment it shows. Everything the page
+// shows of a run comes from the module (lists_module.mjs, written in above): the steps, and for
+// each write the picture, its words, the output and where it is in the source.
 
-// The list code of both programs as a WebAssembly module, and the memory it runs in; both are
-// written in when the page is put together.
-const moduleInBase64 = "{{MODULE}}";
+// What the module runs on; all are written in when the page is put together.
+const moduleInGzipBase64 = "{{MODULE}}";
+const observerInBase64 = "{{OBSERVER}}";
+const siteTable = {{SITES}};
+const listSources = {{SOURCES}};
 const memoryPages = { initial: {{INITIAL_PAGES}}, maximum: {{MAXIMUM_PAGES}} };
 
 const int32Range = [-2147483648, 2147483647];
-const stepPlayTime = 1000;
-const ENOSYS = 52;
+const accepted = "a value is digits 0 to 9 with an optional sign (+, - or −), and values are " +
+  "separated by spaces or commas";
 
-// The module's proc_exit: the program ended, as createNode ends it when the heap is exhausted.
-class ProgramExit extends Error {
-  constructor(status) {
-    super(`exit status ${status}`);
-    this.status = status;
-  }
+const compiled = Promise.all([
+  gunzipBase64(moduleInGzipBase64).then((bytes) => WebAssembly.compile(bytes)),
+  WebAssembly.compile(Uint8Array.from(atob(observerInBase64), (c) => c.charCodeAt(0))),
+]);
+
+// A module of its own for each section: a run that ends one leaves the other's as it is.
+async function freshModule() {
+  const [lists, observer] = await compiled;
+  return openLists({ lists, observer, sites: siteTable, memoryPages });
 }
 
-const compiled = WebAssembly.compile(Uint8Array.from(atob(moduleInBase64), (c) => c.charCodeAt(0)));
-const decoder = new TextDecoder();
-let running = null; // the module's instance; made again after a run that ended it
-
-async function instance() {
-  if (running === null) {
-    const memory = new WebAssembly.Memory(memoryPages);
-    const wasi = {
-      proc_exit(status) {
-        throw new ProgramExit(status);
-      },
-      // Everything the module writes goes into its own memory; it opens, seeks and writes no file.
-      fd_close: () => ENOSYS,
-      fd_seek: () => ENOSYS,
-      fd_write: () => ENOSYS,
-    };
-    const made = await WebAssembly.instantiate(await compiled, { env: { memory }, wasi_snapshot_preview1: wasi });
-    made.exports._initialize();
-    running = { exports: made.exports, memory };
+// Runs one program in `module` on `lists` (arrays of numbers); returns its steps.
+function runIn(module, program, lists) {
+  const { exports, memory, text } = module;
+  const all = lists.flat();
+  new Int32Array(memory.buffer, exports.valueBuffer(), all.length).set(all);
+  const count = program === "weave"
+    ? exports.runWeave(lists[0].length, lists[1].length)
+    : exports.runTurnabout(lists[0].length);
+  if (count < 0) {
+    throw new Error(`${program} takes at most ${exports.valueCap()} values a list`);
   }
-  return running;
-}
-
-function textAt(module, address) {
-  const bytes = new Uint8Array(module.memory.buffer);
-  const end = bytes.indexOf(0, address);
-  return decoder.decode(bytes.subarray(address, end));
-}
-
-// Runs one program's steps in the module on `lists` (arrays of numbers) and reads every step out.
-async function runSteps(program, lists) {
-  const module = await instance();
-  try {
-    const all = lists.flat();
-    new Int32Array(module.memory.buffer, module.exports.valueBuffer(), all.length).set(all);
-    const count = program === "weave"
-      ? module.exports.runWeave(lists[0].length, lists[1].length)
-      : module.exports.runTurnabout(lists[0].length);
-    if (count < 0) {
-      throw new Error(`${program} takes at most ${module.exports.valueCap()} values a list`);
-    }
-    const field = (step, which) => textAt(module, module.exports.stepText(step, which));
-    return Array.from({ length: count }, (_, step) => ({
-      code: field(step, 0),
-      description: field(step, 1),
-      picture: field(step, 2),
-      text: field(step, 3),
-      output: field(step, 4),
-    }));
-  } catch (error) {
-    running = null;
-    throw error;
-  }
+  return Array.from({ length: count }, (_, step) => ({
+    code: text(exports.stepText(step, 0)),
+    writes: exports.writeCount(step),
+  }));
 }
 
 function shorten(token) {
@@ -82,10 +51,10 @@ function parseValues(text, cap) {
   const values = [];
   for (const token of tokens) {
     const shown = `“${shorten(token)}”`;
-    if (!/^[+-]?\d+$/.test(token)) {
-      return { error: `${shown} is not a whole number.` };
+    if (!/^[+\-\u2212]?[0-9]+$/.test(token)) {
+      return { error: `${shown} is not a whole number: ${accepted}.` };
     }
-    const value = Number(token);
+    const value = Number(token.replace("\u2212", "-"));
     if (value < int32Range[0] || value > int32Range[1]) {
       return { error: `${shown} is outside the 32-bit range, ${int32Range[0]} to ${int32Range[1]}.` };
     }
@@ -104,15 +73,20 @@ function problemOf(error, program) {
   if (error instanceof ProgramExit) {
     return `The run ended with exit status ${error.status}. Run again to start afresh.`;
   }
+  if (error instanceof TraceFull) {
+    return `The run stopped: the list code made more than ${recordBound.toLocaleString("en")} reads, writes and calls, the most the page records, and a run of ${program} on 20 values a list makes fewer than 7,000. Run again to start afresh.`;
+  }
   return `The list code stopped: ${error.message}. Run again to start afresh.`;
 }
+
+let recordBound = 0;
 
 function pictureElement(svgText) {
   const parsed = new DOMParser().parseFromString(svgText, "image/svg+xml");
   return document.importNode(parsed.documentElement, true);
 }
 
-// Everything a section shows follows from this: which run, and which of its steps.
+// Everything a section shows follows from this: which run, which of its steps and which write.
 function makeSection(element) {
   const player = document.querySelector("#player").content.cloneNode(true);
   element.querySelector(".player").replaceChildren(player);
@@ -121,73 +95,193 @@ function makeSection(element) {
     element,
     program: element.dataset.program,
     fields: [...element.querySelectorAll("input")],
+    module: null, // the module holding the run shown, or null when it must run again
     lists: [], // the values of the run shown
     steps: [],
-    at: 0,
+    at: 0, // the step
+    write: 0, // the write in it, from 0; 0 in a step with none
     timer: null,
     problem: find(".problem"),
-    counter: find(".counter"),
-    previous: find(".previous"),
-    next: find(".next"),
+    previousRun: find(".previous-run"),
+    stepCounter: find(".step-counter"),
+    writeCounter: find(".write-counter"),
+    previousStep: find(".previous-step"),
+    nextStep: find(".next-step"),
+    previousWrite: find(".previous-write"),
+    nextWrite: find(".next-write"),
     play: find(".play"),
+    speed: find("select.speed"),
     announce: find(".announce"),
     picture: find(".picture"),
     code: find(".code"),
     text: find(".text"),
+    where: find(".source .where"),
+    stack: find(".source .stack"),
+    lines: find(".source .lines"),
     output: find("output"),
   };
   section.output.id = `${section.program}-output`;
   find(".printed label").htmlFor = section.output.id;
+  section.speed.id = `${section.program}-speed`;
+  find(".speed-label").htmlFor = section.speed.id;
   return section;
 }
 
-function render(section, { announce = true } = {}) {
-  const step = section.steps[section.at];
-  const where = `Step ${section.at + 1} of ${section.steps.length}`;
-  section.picture.replaceChildren(pictureElement(step.picture));
-  section.counter.textContent = where;
-  section.code.textContent = step.code;
-  section.text.textContent = step.text;
-  section.output.textContent = step.output;
-  section.announce.textContent = announce ? `${where}: ${step.description}` : "";
-  section.previous.setAttribute("aria-disabled", String(section.at === 0));
-  section.next.setAttribute("aria-disabled", String(section.at === section.steps.length - 1));
+// The module that holds the section's run, run again in a fresh module after one that ended.
+async function moduleOf(section) {
+  if (section.module === null) {
+    const module = await freshModule();
+    runIn(module, section.program, section.lists);
+    section.module = module;
+  }
+  return section.module;
+}
+
+const writesIn = (section, step) => section.steps[step].writes;
+const lastWrite = (section, step) => Math.max(0, writesIn(section, step) - 1);
+const atStart = (section) => section.at === 0 && section.write === 0;
+const atEnd = (section) =>
+  section.at === section.steps.length - 1 && section.write === lastWrite(section, section.at);
+
+function counters(section) {
+  const writes = writesIn(section, section.at);
+  return {
+    step: `Step ${section.at + 1} of ${section.steps.length}`,
+    write: `Write ${writes === 0 ? 0 : section.write + 1} of ${writes}`,
+  };
+}
+
+// The lines of the function that made the write, the line of the write marked.
+function showSource(section, where, stack) {
+  const [file, first, last, line] = where.split(" ");
+  section.where.textContent = file === undefined || file === "" ? "" : `${file}, line ${line}`;
+  section.stack.textContent = stack;
+  const lines = (listSources[file] ?? "").split("\n");
+  const items = [];
+  for (let number = Number(first); file && number <= Number(last); number += 1) {
+    const item = document.createElement("li");
+    item.value = number;
+    item.textContent = lines[number - 1] ?? "";
+    if (number === Number(line)) {
+      item.setAttribute("aria-current", "true");
+    }
+    items.push(item);
+  }
+  section.lines.replaceChildren(...items);
+}
+
+// Shows the section's moment. `say` is what the live region says of it, if anything.
+async function render(section, say = "") {
+  const module = await moduleOf(section);
+  const field = (which) => module.text(module.exports.writeText(section.at, section.write, which));
+  const { step, write } = counters(section);
+  const words = field(0);
+  section.picture.replaceChildren(pictureElement(field(1)));
+  section.stepCounter.textContent = step;
+  section.writeCounter.textContent = write;
+  section.code.textContent = section.steps[section.at].code;
+  section.text.textContent = field(2);
+  section.output.textContent = field(3);
+  showSource(section, field(4), field(5));
+  section.announce.textContent =
+    say === "step" ? `${step}, ${write}: ${words}` : say === "write" ? `${write}: ${words}` : say;
+  section.previousStep.setAttribute("aria-disabled", String(section.at === 0));
+  section.nextStep.setAttribute("aria-disabled", String(section.at === section.steps.length - 1));
+  section.previousWrite.setAttribute("aria-disabled", String(atStart(section)));
+  section.nextWrite.setAttribute("aria-disabled", String(atEnd(section)));
   section.play.textContent = section.timer === null ? "Play" : "Pause";
 }
 
 function stopPlaying(section) {
-  clearInterval(section.timer);
+  clearTimeout(section.timer);
   section.timer = null;
 }
 
-function goTo(section, at) {
+// Moves to a step's last write (Next step and Previous step), or by one write, across steps.
+function stepTo(section, at) {
   if (at < 0 || at >= section.steps.length || at === section.at) {
-    return;
+    return false;
   }
   section.at = at;
-  if (section.at === section.steps.length - 1) {
-    stopPlaying(section);
+  section.write = lastWrite(section, at);
+  return true;
+}
+
+function writeBy(section, by) {
+  if (by > 0 && atEnd(section)) {
+    return false;
   }
-  render(section);
+  if (by < 0 && atStart(section)) {
+    return false;
+  }
+  if (by > 0 && section.write < lastWrite(section, section.at)) {
+    section.write += 1;
+  } else if (by > 0) {
+    section.at += 1;
+    section.write = 0;
+  } else if (section.write > 0) {
+    section.write -= 1;
+  } else {
+    section.at -= 1;
+    section.write = lastWrite(section, section.at);
+  }
+  return true;
+}
+
+let keepPosition = () => {};
+
+async function move(section, moved, say) {
+  if (moved) {
+    keepPosition();
+    await render(section, say);
+  }
 }
 
 function togglePlay(section) {
   if (section.timer !== null) {
     stopPlaying(section);
-  } else {
-    if (section.at === section.steps.length - 1) {
-      section.at = 0;
-    }
-    section.timer = setInterval(() => goTo(section, section.at + 1), stepPlayTime);
+    section.play.textContent = "Play";
+    return;
   }
-  render(section);
+  if (atEnd(section)) {
+    section.at = 0;
+    section.write = 0;
+  }
+  const tick = async () => {
+    const stepBefore = section.at;
+    writeBy(section, 1);
+    const playing = !atEnd(section);
+    if (!playing) {
+      stopPlaying(section);
+    }
+    // While playing, only a new step is told, and briefly.
+    await move(section, true, section.at === stepBefore ? "" : counters(section).step);
+    if (playing && section.timer !== null) {
+      section.timer = setTimeout(tick, Number(section.speed.value));
+    }
+  };
+  section.timer = setTimeout(tick, Number(section.speed.value));
+  section.play.textContent = "Pause";
 }
 
-function download(section) {
-  const step = section.steps[section.at];
+// The run shown, in a file name: the program, its values, the step and the write.
+function pictureFileName(section) {
+  const values = section.lists.map((list) => list.join("_") || "none").join("-");
+  let hash = 2166136261;
+  for (const c of values) {
+    hash = Math.imul(hash ^ c.charCodeAt(0), 16777619) >>> 0;
+  }
+  const shown = values.length <= 60 ? values : `${values.slice(0, 48)}-${hash.toString(16)}`;
+  const { write } = counters(section);
+  return `${section.program}-${shown}-step-${section.at + 1}-write-${write.split(" ")[1]}.svg`;
+}
+
+async function download(section) {
+  const module = await moduleOf(section);
+  const picture = module.text(module.exports.writeText(section.at, section.write, 1));
   const link = document.createElement("a");
-  link.href = URL.createObjectURL(new Blob([step.picture], { type: "image/svg+xml" }));
-  link.download = `${section.program}-step-${section.at + 1}.svg`;
+  link.href = URL.createObjectURL(new Blob([picture], { type: "image/svg+xml" }));
+  link.download = pictureFileName(section);
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 0);
 }
@@ -197,80 +291,134 @@ function showFieldError(field, message) {
   document.getElementById(field.getAttribute("aria-describedby")).textContent = message;
 }
 
+// Says, while the fields hold values that did not run, which run is on the screen.
+function markPrevious(section, previous) {
+  const shown = previous && section.steps.length > 0;
+  const values = section.fields.map((field, i) =>
+    `${field.labels[0].textContent} ${section.lists[i]?.join(" ") || "empty"}`).join(", ");
+  section.previousRun.hidden = !shown;
+  section.previousRun.textContent = shown
+    ? `Shown below: the run of ${values}. The values in the fields did not run.`
+    : "";
+}
+
 // Reads the section's fields; when all are good, runs them from the first step and returns "ran".
 // A field in error is marked and explained ("invalid"), a run that ends the module is reported
-// ("failed"), and either way the run shown stays as it was.
-async function run(section, cap, { announce = true } = {}) {
+// ("failed"), and either way the run shown stays, marked as not the fields' own. `say` is what the
+// live region says of a run that succeeds, `position` where in it to open ("3.5").
+async function run(section, cap, { say = "", focusError = false, position = null } = {}) {
+  stopPlaying(section);
   const parsed = section.fields.map((field) => parseValues(field.value, cap));
   parsed.forEach((result, i) => showFieldError(section.fields[i], result.error ?? ""));
-  if (parsed.some((result) => result.error !== undefined)) {
+  const wrong = parsed.findIndex((result) => result.error !== undefined);
+  if (wrong >= 0) {
+    markPrevious(section, true);
+    if (focusError) {
+      section.fields[wrong].focus();
+    }
     return "invalid";
   }
   const lists = parsed.map((result) => result.values);
+  let module = null;
   try {
-    const steps = await runSteps(section.program, lists);
-    stopPlaying(section);
+    module = section.module ?? (await freshModule());
+    const steps = runIn(module, section.program, lists);
     section.problem.textContent = "";
+    section.module = module;
     section.lists = lists;
     section.steps = steps;
     section.at = 0;
-    render(section, { announce });
+    section.write = 0;
+    placeAt(section, position);
+    markPrevious(section, false);
+    await render(section, say && `${section.program} ran: ${steps.length} steps. ${counters(section).step}, ${counters(section).write}.`);
     return "ran";
   } catch (error) {
+    section.module = null;
     section.problem.textContent = problemOf(error, section.program);
+    markPrevious(section, true);
     return "failed";
   }
 }
 
-// The values of every run shown, so that a link or a reload shows them again.
-function keepInFragment(sections) {
-  const parts = sections.flatMap((section) =>
-    section.fields.map((field, i) => `${field.name}=${(section.lists[i] ?? []).join(",")}`));
-  history.replaceState(null, "", `#${parts.join("&")}`);
+// The values and the moment of every section, so that a link or a reload opens there.
+function fragmentOf(sections) {
+  const parts = sections.flatMap((section) => [
+    ...section.fields.map((field, i) => `${field.name}=${(section.lists[i] ?? []).join(",")}`),
+    `${section.program}-at=${section.at + 1}.${section.write + 1}`,
+  ]);
+  return `#${parts.join("&")}`;
 }
 
 function wire(section, sections, cap) {
   section.element.querySelector("form").addEventListener("submit", async (event) => {
     event.preventDefault();
-    if ((await run(section, cap)) === "ran") {
-      keepInFragment(sections);
+    if ((await run(section, cap, { say: "ran", focusError: true })) === "ran") {
+      keepPosition();
     }
   });
-  section.previous.addEventListener("click", () => goTo(section, section.at - 1));
-  section.next.addEventListener("click", () => goTo(section, section.at + 1));
+  const onClick = (button, action) => button.addEventListener("click", () => {
+    stopPlaying(section);
+    action();
+  });
+  onClick(section.previousStep, () => move(section, stepTo(section, section.at - 1), "step"));
+  onClick(section.nextStep, () => move(section, stepTo(section, section.at + 1), "step"));
+  onClick(section.previousWrite, () => move(section, writeBy(section, -1), "write"));
+  onClick(section.nextWrite, () => move(section, writeBy(section, 1), "write"));
   section.play.addEventListener("click", () => togglePlay(section));
   section.element.querySelector(".download").addEventListener("click", () => download(section));
   section.element.addEventListener("keydown", (event) => {
-    if (event.target instanceof HTMLInputElement || event.altKey || event.ctrlKey || event.metaKey) {
+    const target = event.target;
+    if (target instanceof HTMLInputElement || target instanceof HTMLSelectElement ||
+        target === section.picture || event.altKey || event.ctrlKey || event.metaKey) {
       return;
     }
     const by = { ArrowLeft: -1, ArrowRight: 1 }[event.key];
-    if (by !== undefined) {
-      event.preventDefault();
-      goTo(section, section.at + by);
+    if (by === undefined) {
+      return;
+    }
+    event.preventDefault();
+    stopPlaying(section);
+    if (event.shiftKey) {
+      move(section, stepTo(section, section.at + by), "step");
+    } else {
+      move(section, writeBy(section, by), "write");
     }
   });
+}
+
+// The position a fragment names for a section ("3.5": step 3, write 5), within its run.
+function placeAt(section, position) {
+  const [step, write] = (position ?? "").split(".").map(Number);
+  if (!Number.isInteger(step) || step < 1 || section.steps.length === 0) {
+    return;
+  }
+  section.at = Math.min(step, section.steps.length) - 1;
+  const writes = writesIn(section, section.at);
+  section.write = Number.isInteger(write) && write >= 1 ? Math.min(write, Math.max(writes, 1)) - 1 : 0;
 }
 
 // Fills each field from the fragment, or with the program's own values, and runs each section. A
 // section whose fields are not all good, with no run shown yet, shows the program's own values
 // run, beside the fields as given and their errors.
-async function start(sections, defaults, cap, { announce }) {
+async function start(sections, defaults, cap) {
   const given = new URLSearchParams(location.hash.slice(1));
   for (const section of sections) {
     section.fields.forEach((field) => {
       field.value = given.get(field.name) ?? defaults[field.id];
     });
-    if ((await run(section, cap, { announce })) === "invalid" && section.steps.length === 0) {
+    const position = given.get(`${section.program}-at`);
+    if ((await run(section, cap, { position })) === "invalid" && section.steps.length === 0) {
       const shown = section.fields.map((field) => field.value);
       section.fields.forEach((field) => {
         field.value = defaults[field.id];
       });
-      await run(section, cap, { announce: false });
+      await run(section, cap, { position });
       section.fields.forEach((field, i) => {
         field.value = shown[i];
         showFieldError(field, parseValues(field.value, cap).error ?? "");
       });
+      markPrevious(section, true);
     }
   }
 }
@@ -279,22 +427,34 @@ async function main() {
   const sections = [...document.querySelectorAll("section[data-program]")].map(makeSection);
   let module;
   try {
-    module = await instance();
+    module = await freshModule();
   } catch (error) {
     sections.forEach((section) => {
-      section.problem.textContent = problemOf(error, section.program);
+      section.problem.textContent = `The page cannot run the list code: ${error.message}.`;
     });
     return;
   }
   const cap = module.exports.valueCap();
-  const words = (list) => textAt(module, module.exports.defaultValues(list));
+  recordBound = module.exports.recordBound();
+  const words = (list) => module.text(module.exports.defaultValues(list));
   const defaults = { "weave-a": words(0), "weave-b": words(1), "turnabout-values": words(2) };
   document.querySelectorAll(".cap").forEach((element) => {
     element.textContent = String(cap);
   });
+  sections[0].module = module;
   sections.forEach((section) => wire(section, sections, cap));
-  await start(sections, defaults, cap, { announce: false });
-  addEventListener("hashchange", () => start(sections, defaults, cap, { announce: true }));
+  let shownFragment = "";
+  keepPosition = () => {
+    shownFragment = fragmentOf(sections);
+    history.replaceState(null, "", shownFragment);
+  };
+  await start(sections, defaults, cap);
+  addEventListener("hashchange", () => {
+    if (location.hash !== shownFragment) {
+      sections.forEach(stopPlaying);
+      start(sections, defaults, cap);
+    }
+  });
 }
 
 main();

@@ -1,7 +1,7 @@
 // The page's only way into the list code, compiled with it into one WebAssembly module: the page
-// writes a learner's values into valueBuffer(), runs one program's steps on them, and reads each
-// step's texts. Every list operation and every picture is the C++ of node/, weave/, turnabout/,
-// output/ and draw/.
+// hands the module the table of the list code's sites, writes a learner's values into
+// valueBuffer(), runs one program's steps on them, and reads each step's texts and each write's.
+// Every list operation and every picture is the C++ of node/, weave/, turnabout/, output/ and draw/.
 
 #include <algorithm>
 #include <array>
@@ -9,13 +9,19 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "draw/layout.hpp"
 #include "draw/step.hpp"
+#include "draw/svg_picture.hpp"
+#include "draw/trace.hpp"
 #include "draw/turnabout_steps.hpp"
 #include "draw/weave_steps.hpp"
+#include "draw/words.hpp"
+#include "page/trace_log.hpp"
 #include "turnabout/values.hpp"
 #include "weave/values.hpp"
 
@@ -28,12 +34,27 @@ namespace {
 // The most values a list may hold on the page: enough for any example worth following by eye.
 constexpr std::int32_t kValueCap = 20;
 
-// The module's state between the page's calls: weave's two lists side by side, or turnabout's one,
-// and the steps of the last run.
-// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
+// The most records a run may make. A run at the cap makes a few thousand; only list code that
+// loops without end makes more, and the observer then ends the run.
+constexpr std::uint32_t kRecordBound = 1U << 16U;
+
+// The module's state between the page's calls: weave's two lists side by side, or turnabout's one;
+// the table of the list code's sites; the last run, and the layout of each of its steps.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 std::array<std::int32_t, 2 * kValueCap> values{};
-// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
-std::vector<draw::Step> lastRun;
+std::string siteText;
+std::optional<draw::SiteTable> table;
+draw::Run lastRun;
+std::vector<draw::Layout> layouts;
+// The moment last shown: the page mostly moves on from it by one write.
+struct Shown {
+    std::size_t step = 0;
+    std::size_t write = 0;
+    draw::Moment moment;
+};
+std::optional<Shown> shown;
+std::string answer;  // the text last handed to the page
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 // Operator new returns null on failure in a C++ library built without exceptions. Whatever fails
 // to allocate ends the run as createNode does: with exit status 1.
@@ -60,12 +81,53 @@ const char* inWords() {
 
 bool withinCap(std::int32_t count) { return 0 <= count && count <= kValueCap; }
 
-// Runs `steps` after releasing the last run, so that two runs never take memory at once.
-template <typename Steps>
-std::int32_t keep(Steps steps) {
+// Performs `run` after releasing the last run, so that two runs never take memory at once.
+template <typename Perform>
+std::int32_t keep(Perform perform) {
     lastRun = {};
-    lastRun = steps();
-    return static_cast<std::int32_t>(lastRun.size());
+    layouts.clear();
+    shown.reset();
+    const draw::SiteTable* sites = table ? &*table : nullptr;
+    lastRun = perform(draw::Observation{page::beginRun(), sites});
+    // Laid out now, so that stepping into a step draws at once.
+    for (const draw::Step& step : lastRun.steps) {
+        layouts.push_back(draw::layoutOf(lastRun, step, sites));
+    }
+    return static_cast<std::int32_t>(lastRun.steps.size());
+}
+
+const draw::Step* stepAt(std::int32_t step) {
+    return step < 0 || static_cast<std::size_t>(step) >= lastRun.steps.size()
+               ? nullptr
+               : &lastRun.steps[static_cast<std::size_t>(step)];
+}
+
+// The moment just after a step's write, from the one last shown when it is of the same step and
+// not later.
+const draw::Moment& momentAt(std::size_t step, std::size_t write) {
+    const draw::Step& chosen = lastRun.steps[step];
+    if (shown && shown->step == step && shown->write == write) {
+        return shown->moment;
+    }
+    if (shown && shown->step == step && shown->write < write) {
+        draw::replay(shown->moment, lastRun, chosen.writes[shown->write] + 1, chosen.writes[write], *table);
+        shown->write = write;
+        return shown->moment;
+    }
+    shown = Shown{step, write, draw::momentAt(lastRun, chosen, write, *table)};
+    return shown->moment;
+}
+
+const char* handOver(std::string text) {
+    answer = std::move(text);
+    return answer.c_str();
+}
+
+// A picture's name: what the write did, then the lists.
+std::string pictureName(const std::string& what, const draw::Moment& moment) {
+    std::string lists = draw::textOf(moment, table ? &*table : nullptr);
+    std::replace(lists.begin(), lists.end(), '\n', ';');
+    return what + " " + lists;
 }
 
 }  // namespace
@@ -76,6 +138,13 @@ LISTDEMO_EXPORT(valueBuffer) std::int32_t* valueBuffer() {
 }
 
 LISTDEMO_EXPORT(valueCap) std::int32_t valueCap() { return kValueCap; }
+
+LISTDEMO_EXPORT(recordBound) std::uint32_t recordBound() { return kRecordBound; }
+
+// The style every picture carries, which the page's policy allows by its hash.
+LISTDEMO_EXPORT(pictureStyle) const char* pictureStyle() {
+    return handOver(std::string(draw::pictureStyle()));
+}
 
 // The programs' own values: 0 for weave's list A, 1 for its list B, 2 for turnabout's list.
 LISTDEMO_EXPORT(defaultValues) const char* defaultValues(std::int32_t list) {
@@ -91,6 +160,24 @@ LISTDEMO_EXPORT(defaultValues) const char* defaultValues(std::int32_t list) {
     }
 }
 
+// Room for the site table's text, `length` bytes, which the page writes before useSites().
+LISTDEMO_EXPORT(siteBuffer) char* siteBuffer(std::int32_t length) {
+    siteText.assign(static_cast<std::size_t>(std::max(length, 0)), '\0');
+    return siteText.data();
+}
+
+// Reads the site table from siteBuffer() and readies the trace log to observe by it. Returns the
+// address of the log, for the observer, or 0 when the table cannot be read.
+LISTDEMO_EXPORT(useSites) page::TraceLog* useSites() {
+    table = draw::parseSiteTable(siteText);
+    siteText = {};
+    if (!table) {
+        return nullptr;
+    }
+    page::observe(*table, kRecordBound);
+    return &page::traceLog();
+}
+
 // weave's steps on list A's `countA` values, then list B's `countB`, from valueBuffer(). Returns
 // the number of steps, or -1 when a count is outside 0 to valueCap().
 LISTDEMO_EXPORT(runWeave) std::int32_t runWeave(std::int32_t countA, std::int32_t countB) {
@@ -98,10 +185,11 @@ LISTDEMO_EXPORT(runWeave) std::int32_t runWeave(std::int32_t countA, std::int32_
         return -1;
     }
     const std::span<const std::int32_t> all(values);
-    return keep([&] {
-        return draw::weaveSteps(
+    return keep([&](draw::Observation observation) {
+        return draw::weaveRun(
             all.first(static_cast<std::size_t>(countA)),
-            all.subspan(static_cast<std::size_t>(countA), static_cast<std::size_t>(countB)));
+            all.subspan(static_cast<std::size_t>(countA), static_cast<std::size_t>(countB)),
+            observation);
     });
 }
 
@@ -110,31 +198,72 @@ LISTDEMO_EXPORT(runTurnabout) std::int32_t runTurnabout(std::int32_t count) {
     if (!withinCap(count)) {
         return -1;
     }
-    return keep([&] {
-        return draw::turnaboutSteps(
-            std::span<const std::int32_t>(values).first(static_cast<std::size_t>(count)));
+    return keep([&](draw::Observation observation) {
+        return draw::turnaboutRun(
+            std::span<const std::int32_t>(values).first(static_cast<std::size_t>(count)),
+            observation);
     });
 }
 
-// One text of a step of the last run, as UTF-8 ended by a zero byte: 0 its code, 1 its
-// description, 2 its picture (SVG), 3 its picture in text, 4 the output up to it. Empty for a
-// step or a field that is not there.
+// How many records the last run made.
+LISTDEMO_EXPORT(recordCount) std::uint32_t recordCount() {
+    return static_cast<std::uint32_t>(lastRun.records.size());
+}
+
+// One text of a step of the last run, as UTF-8 ended by a zero byte: 0 its code, 1 what it did.
+// Empty for a step or a field that is not there. Valid until the next call.
 LISTDEMO_EXPORT(stepText) const char* stepText(std::int32_t step, std::int32_t field) {
-    if (step < 0 || static_cast<std::size_t>(step) >= lastRun.size()) {
+    const draw::Step* chosen = stepAt(step);
+    if (chosen == nullptr) {
         return "";
     }
-    const draw::Step& chosen = lastRun[static_cast<std::size_t>(step)];
     switch (field) {
         case 0:
-            return chosen.code.c_str();
+            return chosen->code.c_str();
         case 1:
-            return chosen.description.c_str();
+            return handOver(draw::stepWords(lastRun, *chosen, table ? &*table : nullptr));
+        default:
+            return "";
+    }
+}
+
+// How many writes of the list code's own lines a step makes; -1 for a step that is not there.
+LISTDEMO_EXPORT(writeCount) std::int32_t writeCount(std::int32_t step) {
+    const draw::Step* chosen = stepAt(step);
+    return chosen == nullptr ? -1 : static_cast<std::int32_t>(chosen->writes.size());
+}
+
+// One text of the moment just after a step's write (from 0; 0 for the end of a step that writes
+// nothing): 0 what the write did, 1 the picture (SVG), 2 the picture in text, 3 the output so far,
+// 4 where it is in the source ("FILE FIRST LAST LINE"), 5 the functions running. Valid until the
+// next call.
+LISTDEMO_EXPORT(writeText) const char* writeText(std::int32_t step, std::int32_t write,
+                                                 std::int32_t field) {
+    const draw::Step* chosen = stepAt(step);
+    if (chosen == nullptr || write < 0 ||
+        (static_cast<std::size_t>(write) >= chosen->writes.size() && write != 0)) {
+        return "";
+    }
+    const auto at = static_cast<std::size_t>(write);
+    const draw::SiteTable* sites = table ? &*table : nullptr;
+    const bool writes = !chosen->writes.empty() && sites != nullptr;
+    const draw::Moment& moment = writes ? momentAt(static_cast<std::size_t>(step), at) : chosen->end;
+    const std::string what = writes ? draw::writeWords(moment, lastRun.records[chosen->writes[at]], *sites)
+                                    : draw::stepWords(lastRun, *chosen, sites);
+    switch (field) {
+        case 0:
+            return handOver(what);
+        case 1:
+            return handOver(draw::toSvg(layouts[static_cast<std::size_t>(step)], *chosen, moment,
+                                        sites, pictureName(what, moment)));
         case 2:
-            return chosen.picture.c_str();
+            return handOver(draw::textOf(moment, sites));
         case 3:
-            return chosen.text.c_str();
+            return handOver(draw::outputAt(lastRun, *chosen, at));
         case 4:
-            return chosen.output.c_str();
+            return handOver(writes ? draw::sourceOf(lastRun.records[chosen->writes[at]], *sites) : "");
+        case 5:
+            return handOver(writes ? draw::callStack(moment, *sites) : "");
         default:
             return "";
     }

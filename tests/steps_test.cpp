@@ -6,21 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "draw/layout.hpp"
+#include "draw/svg_picture.hpp"
 #include "draw/turnabout_steps.hpp"
 #include "draw/weave_steps.hpp"
+#include "draw/words.hpp"
 #include "tests/case_name.hpp"
 #include "tests/list_helpers.hpp"
 
+// The runs as a native build performs them: nothing observes the list code, so each step is what
+// the real nodes were when it ended, and its picture shows that.
 namespace {
 
 using Values = std::vector<std::int32_t>;
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
-// The texts of one kind of element in a picture, in the order drawn: "v" for the values (and the
-// pointers' names), "cap" for the captions above the nodes.
+// The texts of the elements of one class in a picture, in the order drawn.
 std::vector<std::string> textsOf(const std::string& svg, const std::string& kind) {
-    const std::regex text("<text [^>]*class=\"" + kind + "\"[^>]*>([^<]*)</text>");
+    const std::regex text("<text [^>]*class=\"[^\"]*\\b" + kind + "\\b[^\"]*\"[^>]*>([^<]*)</text>");
     std::vector<std::string> found;
     for (auto at = std::sregex_iterator(svg.begin(), svg.end(), text); at != std::sregex_iterator();
          ++at) {
@@ -29,11 +33,24 @@ std::vector<std::string> textsOf(const std::string& svg, const std::string& kind
     return found;
 }
 
-// The pointers and values a picture draws, row after row: "listA 0 12 null"-like, as words.
-std::vector<std::string> drawnRows(const std::string& svg) { return textsOf(svg, "v"); }
+// The picture of a step's end, as the page draws it where nothing was observed.
+std::string pictureOf(const draw::Run& run, const draw::Step& step) {
+    return draw::toSvg(draw::layoutOf(run, step, nullptr), step, step.end, nullptr, step.code);
+}
 
-std::vector<std::string> row(const std::string& pointer, const Values& values) {
-    std::vector<std::string> words{pointer};
+// What a picture draws, lane after lane: each root's name, then the values of its nodes.
+std::vector<std::string> drawnLanes(const std::string& svg) {
+    const std::regex text(R"(<text [^>]*class="[^"]*\b(root|value)\b[^"]*"[^>]*>([^<]*)</text>)");
+    std::vector<std::string> found;
+    for (auto at = std::sregex_iterator(svg.begin(), svg.end(), text); at != std::sregex_iterator();
+         ++at) {
+        found.push_back((*at)[2]);
+    }
+    return found;
+}
+
+std::vector<std::string> lane(const std::string& root, const Values& values) {
+    std::vector<std::string> words{root};
     for (const std::int32_t value : values) {
         words.push_back(std::to_string(value));
     }
@@ -46,12 +63,19 @@ std::vector<std::string> operator+(std::vector<std::string> first,
     return first;
 }
 
-std::string rowText(const std::string& pointer, const Values& values) {
-    std::string text = pointer;
+std::string chainText(const std::string& root, const Values& values, const char* first = nullptr) {
+    std::string text = root;
+    if (first != nullptr) {
+        text += std::string(" → ") + first;
+    }
     for (const std::int32_t value : values) {
         text += " → " + std::to_string(value);
     }
     return text + " → null";
+}
+
+std::string outputOf(const draw::Run& run, const draw::Step& step) {
+    return run.output.substr(0, step.outputEnd);
 }
 
 struct WeaveCase {
@@ -67,33 +91,39 @@ class WeaveSteps : public ::testing::TestWithParam<WeaveCase> {};
 
 TEST_P(WeaveSteps, FollowTheProgramAndDrawTheListsAsTheyAre) {
     const WeaveCase& given = GetParam();
-    const std::vector<draw::Step> steps = draw::weaveSteps(given.listA, given.listB);
+    const draw::Run run = draw::weaveRun(given.listA, given.listB);
     const std::size_t inserts = given.listA.size() + given.listB.size();
-    ASSERT_EQ(steps.size(), inserts + 3);
+    ASSERT_EQ(run.steps.size(), inserts + 3);
 
     for (std::size_t i = 0; i < inserts; ++i) {
         const bool intoA = i < given.listA.size();
         const std::int32_t value = intoA ? given.listA[i] : given.listB[i - given.listA.size()];
-        EXPECT_EQ(steps[i].code, std::string("weave::insertNode(&") + (intoA ? "listA" : "listB") +
-                                     ", " + std::to_string(value) + ")");
-        EXPECT_EQ(steps[i].output, "") << "nothing is printed before both lists are built";
+        EXPECT_EQ(run.steps[i].code, std::string("weave::insertNode(&") + (intoA ? "listA" : "listB") +
+                                         ", " + std::to_string(value) + ")");
+        EXPECT_EQ(outputOf(run, run.steps[i]), "") << "nothing is printed before both lists are built";
+        EXPECT_TRUE(run.steps[i].writes.empty()) << "nothing observes the list code here";
     }
     const std::string linesAB =
         "List A: " + test::lineOf(given.builtA) + "List B: " + test::lineOf(given.builtB);
-    const draw::Step& inputs = steps[inserts];
-    EXPECT_EQ(inputs.output, linesAB);
-    EXPECT_EQ(inputs.text, rowText("listA", given.builtA) + "\n" + rowText("listB", given.builtB));
-    EXPECT_EQ(drawnRows(inputs.picture), row("listA", given.builtA) + row("listB", given.builtB));
+    const draw::Step& inputs = run.steps[inserts];
+    EXPECT_EQ(outputOf(run, inputs), linesAB);
+    EXPECT_EQ(draw::textOf(inputs.end, nullptr), chainText("listA", given.builtA) + "\n" +
+                                                     chainText("listB", given.builtB) + "\n" +
+                                                     chainText("listC", {0}));
+    EXPECT_EQ(drawnLanes(pictureOf(run, inputs)),
+              lane("listA", given.builtA) + lane("listB", given.builtB) + lane("listC", {0}));
 
-    const draw::Step& merged = steps[inserts + 1];
-    EXPECT_EQ(merged.output, linesAB + "Merged List C: " + test::lineOf(given.merged));
-    EXPECT_EQ(merged.text, rowText("listC", given.merged));
-    EXPECT_EQ(drawnRows(merged.picture), row("listC", given.merged));
+    const draw::Step& merged = run.steps[inserts + 1];
+    EXPECT_EQ(outputOf(run, merged), linesAB + "Merged List C: " + test::lineOf(given.merged));
+    EXPECT_EQ(drawnLanes(pictureOf(run, merged)),
+              lane("listA", given.builtA) + lane("listB", given.builtB) + lane("listC", given.merged));
 
-    const draw::Step& released = steps.back();
-    EXPECT_EQ(released.output, merged.output);
-    EXPECT_EQ(released.text, "listA → null\nlistB → null\nlistC → null");
-    EXPECT_EQ(drawnRows(released.picture), (std::vector<std::string>{"listA", "listB", "listC"}));
+    const draw::Step& released = run.steps.back();
+    EXPECT_EQ(outputOf(run, released), run.output);
+    EXPECT_EQ(run.output, outputOf(run, merged));
+    EXPECT_EQ(draw::textOf(released.end, nullptr), "listA → null\nlistB → null\nlistC → null");
+    EXPECT_EQ(drawnLanes(pictureOf(run, released)),
+              (std::vector<std::string>{"listA", "listB", "listC"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,58 +142,6 @@ INSTANTIATE_TEST_SUITE_P(
         WeaveCase{"Extremes", {kMax, kMin}, {kMin}, {kMin, 0, kMax}, {kMin, 0}, {0, 0, 0, kMax}}),
     test::CaseName{});
 
-// One insertion drawn as the documentation draws it: the nodes the walk passes, where it stops,
-// the new node, and the two links that insertNode sets.
-struct InsertionCase {
-    const char* name;
-    Values before;  // inserted first, to make the list
-    std::int32_t value;
-    std::vector<std::string> captions;  // over the nodes before the call, then after it
-    const char* walk;                   // what the picture's name says of the walk
-};
-
-class InsertionStep : public ::testing::TestWithParam<InsertionCase> {};
-
-TEST_P(InsertionStep, ShowsTheWalkTheNewNodeAndTheTwoLinksSet) {
-    Values values = GetParam().before;
-    values.push_back(GetParam().value);
-    const draw::Step step = draw::weaveSteps(values, {}).at(values.size() - 1);
-
-    EXPECT_EQ(textsOf(step.picture, "cap"), GetParam().captions);
-    const std::regex changed("class=\"link changed\"");
-    const auto links =
-        std::distance(std::sregex_iterator(step.picture.begin(), step.picture.end(), changed),
-                      std::sregex_iterator());
-    EXPECT_EQ(links, 3) << "the two links set, and the one in the key";
-    EXPECT_NE(step.description.find(GetParam().walk), std::string::npos) << step.description;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, InsertionStep,
-    ::testing::Values(
-        InsertionCase{
-            "IntoTheMiddle",
-            {12, 89},
-            36,
-            {"passes", "stops", "new", "new"},
-            "the walk passes 0 and stops at 12, whose next value, 89, is not less than 36"},
-        InsertionCase{"AtTheEnd",
-                      {12},
-                      36,
-                      {"passes", "stops", "new", "new"},
-                      "the walk passes 0 and stops at 12, the last node"},
-        InsertionCase{"EqualToTheFirstNode",
-                      {12},
-                      0,
-                      {"stops", "new", "new"},
-                      "the walk starts at 0 and stops there"},
-        InsertionCase{"InFront",
-                      {12},
-                      -1,
-                      {"new", "new"},
-                      "-1 is less than the first value, 0, so the new node goes in front"}),
-    test::CaseName{});
-
 struct TurnaboutCase {
     const char* name;
     Values values;
@@ -174,30 +152,26 @@ class TurnaboutSteps : public ::testing::TestWithParam<TurnaboutCase> {};
 TEST_P(TurnaboutSteps, ShowTheListBehindItsHeaderThenReversed) {
     const Values& values = GetParam().values;
     const Values reversed(values.rbegin(), values.rend());
-    const std::vector<draw::Step> steps = draw::turnaboutSteps(values);
-    ASSERT_EQ(steps.size(), 2U);
+    const draw::Run run = draw::turnaboutRun(values);
+    ASSERT_EQ(run.steps.size(), 2U);
 
-    const auto headerRow = [](const Values& elements) {
+    const auto headerLane = [](const Values& elements) {
         Values withHeader{0};
         withHeader.insert(withHeader.end(), elements.begin(), elements.end());
-        return row("list", withHeader);
+        return lane("list", withHeader);
     };
-    const auto headerText = [](const Values& elements) {
-        std::string text = "list → header";
-        for (const std::int32_t value : elements) {
-            text += " → " + std::to_string(value);
-        }
-        return text + " → null";
-    };
-    EXPECT_EQ(steps[0].code, "turnabout::printList(list)");
-    EXPECT_EQ(steps[0].output, "Original list: " + test::lineOf(values));
-    EXPECT_EQ(steps[0].text, headerText(values));
-    EXPECT_EQ(drawnRows(steps[0].picture), headerRow(values));
+    EXPECT_EQ(run.steps[0].code, "turnabout::printList(list)");
+    EXPECT_EQ(outputOf(run, run.steps[0]), "Original list: " + test::lineOf(values));
+    EXPECT_EQ(draw::textOf(run.steps[0].end, nullptr), chainText("list", values, "header"));
+    EXPECT_EQ(drawnLanes(pictureOf(run, run.steps[0])), headerLane(values));
 
-    EXPECT_EQ(steps[1].code, "list = turnabout::reverseList(list)\nturnabout::printList(list)");
-    EXPECT_EQ(steps[1].output, steps[0].output + "Reversed list: " + test::lineOf(reversed));
-    EXPECT_EQ(steps[1].text, headerText(reversed));
-    EXPECT_EQ(drawnRows(steps[1].picture), headerRow(values) + headerRow(reversed));
+    EXPECT_EQ(run.steps[1].code, "list = turnabout::reverseList(list)\nturnabout::printList(list)");
+    EXPECT_EQ(outputOf(run, run.steps[1]),
+              outputOf(run, run.steps[0]) + "Reversed list: " + test::lineOf(reversed));
+    EXPECT_EQ(draw::textOf(run.steps[1].end, nullptr), chainText("list", reversed, "header"));
+    // Each node keeps its place: the picture of the end stands in the order the step began with.
+    EXPECT_EQ(drawnLanes(pictureOf(run, run.steps[1])), headerLane(values));
+    EXPECT_EQ(textsOf(pictureOf(run, run.steps[1]), "caption"), (std::vector<std::string>{"header"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TurnaboutSteps,
@@ -207,17 +181,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, TurnaboutSteps,
                                            TurnaboutCase{"Extremes", {kMin, 0, kMax}}),
                          test::CaseName{});
 
-// Elements are named in the order they were made: the same names before and after the reversal.
-TEST(TurnaboutSteps, NamesEachElementForTheOrderItWasMadeIn) {
-    const Values values(28, 1);
-    const std::vector<std::string> captions =
-        textsOf(draw::turnaboutSteps(values)[0].picture, "cap");
-    ASSERT_EQ(captions.size(), 29U);
-    EXPECT_EQ(captions[0], "header");
-    EXPECT_EQ(captions[1], "node a");
-    EXPECT_EQ(captions[26], "node z");
-    EXPECT_EQ(captions[27], "node aa");
-    EXPECT_EQ(captions[28], "node ab");
+// A viewer without style sheets draws a picture by its attributes alone: every shape and every
+// text carries its colour, and no colour is left to the style.
+TEST(Pictures, CarryEveryColourAsAnAttribute) {
+    const draw::Run run = draw::weaveRun(Values{12, 36}, Values{22});
+    for (const draw::Step& step : run.steps) {
+        const std::string svg = pictureOf(run, step);
+        const std::regex shape(R"(<(rect|text|path|circle)\b[^>]*>)");
+        for (auto at = std::sregex_iterator(svg.begin(), svg.end(), shape); at != std::sregex_iterator();
+             ++at) {
+            const std::string element = (*at)[0];
+            EXPECT_TRUE(element.find(" fill=\"#") != std::string::npos ||
+                        element.find(" stroke=\"#") != std::string::npos)
+                << step.code << ": " << element;
+        }
+        EXPECT_EQ(svg.find("var("), std::string::npos) << step.code;
+    }
 }
 
 }  // namespace

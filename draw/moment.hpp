@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "draw/trace.hpp"
+#include "node/node.hpp"
+
+// The lists and the list code's variables at one moment of a run, as a picture shows them: read
+// from the real nodes when a step begins, then changed record by record, exactly as the list
+// code's own stores changed the memory. Nothing here knows what the list code does; it only
+// follows what it wrote.
+namespace draw {
+
+using Address = std::uintptr_t;
+
+inline Address addressOf(const Node* node) { return reinterpret_cast<Address>(node); }
+
+// Where a picture's rows begin: a list's head pointer, or the drawing's variable that holds a
+// header node.
+struct Root {
+    std::string name;      // "listA"
+    Address address = 0;   // of the pointer itself, which the list code may write
+    Address value = 0;     // the node it holds, 0 for null
+    bool header = false;   // it holds a header node, not the first element
+    bool setInStep = false;
+};
+
+struct NodeState {
+    std::int32_t data = 0;
+    Address next = 0;
+    bool dataKnown = true;  // a node just allocated holds nothing yet
+    bool nextKnown = true;
+    bool made = false;      // it was not there when the step began
+    bool released = false;  // the list code released it
+    bool nextSetInStep = false;
+    bool dataRead = false;  // the list code read its value during the step
+    Address copyOf = 0;     // for a node made in the step: the node whose value its maker read
+    std::vector<std::size_t> passedBy;  // the variables that held it and moved on to another node
+};
+
+struct VariableState {
+    std::size_t variable = 0;  // in the site table
+    std::uintptr_t value = 0;
+    Address lastNode = 0;  // for a variable that holds a node: the last node it held
+};
+
+// One running list function.
+struct Frame {
+    std::size_t function = 0;
+    std::vector<VariableState> variables;  // in the order they were first written
+    std::uint32_t at = 0;        // the code offset of its latest recorded access
+    Address handed = 0;          // the node whose value the caller read last before the call
+    Address lastRead = 0;        // the node whose value this function read last
+};
+
+struct Moment {
+    std::vector<Root> roots;
+    std::map<Address, NodeState> nodes;  // every node met: there when the step began, or since
+    std::vector<Frame> frames;           // the list functions running, outermost first
+};
+
+// The lists as they are now: each root's nodes, followed along their links in the real memory.
+Moment snapshot(std::vector<Root> roots);
+
+// The nodes from `first` along the links that `moment` holds, to null or to a node already on the
+// way (a link may lead back, halfway through a reversal); empty for null.
+std::vector<Address> chainFrom(const Moment& moment, Address first);
+
+// What a record did, for the page to count and tell.
+enum class Effect : std::uint8_t {
+    None,      // a load, a call, a return, a release, or a site the table does not know
+    Entry,     // a parameter's copy on entry: no write of the list code's own lines
+    Variable,  // a store to a local variable
+    Data,      // a store to a node's value
+    Next,      // a store to a node's link
+    Head,      // a store to a root
+    Memory,    // a store to memory that is neither a node nor a root
+};
+
+inline bool isWrite(Effect effect) {
+    return effect != Effect::None && effect != Effect::Entry;
+}
+
+// Changes `moment` as `record` changed the memory and the running functions.
+Effect apply(Moment& moment, const Record& record, const SiteTable& table);
+
+// The variables of `frame` that are in scope where it is now.
+std::vector<VariableState> liveVariables(const Frame& frame, const SiteTable& table);
+
+}  // namespace draw

@@ -1,0 +1,101 @@
+#include "draw/recorder.hpp"
+
+#include <algorithm>
+
+namespace draw {
+
+namespace {
+
+// The roots with the nodes the drawing's pointers hold now.
+std::vector<Root> readRoots(std::vector<Root> roots) {
+    for (Root& root : roots) {
+        root.value = addressOf(*reinterpret_cast<Node* const*>(root.address));
+        root.setInStep = false;
+    }
+    return roots;
+}
+
+}  // namespace
+
+Recorder::Recorder(Observation watching, std::vector<Root> pointers)
+    : observation(watching), roots(std::move(pointers)), output(watching.observer) {}
+
+void Recorder::begin(StepKind kind, std::string code, std::size_t focus) {
+    Step step;
+    step.kind = kind;
+    step.code = std::move(code);
+    step.focus = focus;
+    step.firstRecord = observation.observer.recorded();
+    step.start = snapshot(readRoots(roots));
+    for (std::size_t root = 0; root < step.start.roots.size(); ++root) {
+        for (const Address node : chainFrom(step.start, step.start.roots[root].value)) {
+            step.startRoots.emplace(node, root);
+        }
+    }
+    run.steps.push_back(std::move(step));
+}
+
+void Recorder::end() {
+    Step& step = run.steps.back();
+    step.endRecord = observation.observer.recorded();
+    step.outputEnd = output.text().size();
+    step.end = snapshot(readRoots(roots));
+}
+
+Run Recorder::finish() {
+    const std::size_t recorded = observation.observer.recorded();
+    if (recorded > 0) {
+        run.records.assign(observation.observer.records, observation.observer.records + recorded);
+    }
+    run.output = output.text();
+    run.outputMarks = output.marks;
+    if (observation.table == nullptr) {
+        for (Step& step : run.steps) {
+            step.replayed = step.end;
+        }
+        return std::move(run);
+    }
+    for (Step& step : run.steps) {
+        Moment replayed = step.start;
+        for (std::size_t at = step.firstRecord; at < step.endRecord; ++at) {
+            if (isWrite(apply(replayed, run.records[at], *observation.table))) {
+                step.writes.push_back(at);
+            }
+        }
+        step.replayed = std::move(replayed);
+    }
+    return std::move(run);
+}
+
+void replay(Moment& moment, const Run& run, std::size_t from, std::size_t through,
+            const SiteTable& table) {
+    for (std::size_t at = from; at <= through && at < run.records.size(); ++at) {
+        apply(moment, run.records[at], table);
+    }
+}
+
+Moment momentAt(const Run& run, const Step& step, std::size_t write, const SiteTable& table) {
+    if (step.writes.empty()) {
+        return step.end;
+    }
+    Moment moment = step.start;
+    replay(moment, run, step.firstRecord, step.writes[std::min(write, step.writes.size() - 1)], table);
+    return moment;
+}
+
+std::string outputAt(const Run& run, const Step& step, std::size_t write) {
+    if (step.writes.empty() || write + 1 >= step.writes.size()) {
+        return run.output.substr(0, step.outputEnd);
+    }
+    // Everything written before the record after this write.
+    const std::size_t before = step.writes[write] + 1;
+    std::size_t length = 0;
+    for (const auto& [recorded, written] : run.outputMarks) {
+        if (recorded <= before) {
+            length = written;
+        }
+    }
+    return run.output.substr(0, length);
+}
+
+}  // namespace draw

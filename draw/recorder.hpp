@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "draw/program_output.hpp"
+#include "draw/step.hpp"
+
+// What a drawing of a program's run uses to perform it step by step: the stand-in for standard
+// output, and the run it records, each step with the lists read from the real nodes as it begins
+// and as it ends, and the records the observer made meanwhile.
+namespace draw {
+
+struct Recorder {
+    explicit Recorder(Observation watching, std::vector<Root> pointers);
+
+    // Around the calls of one step. `roots` hold the addresses of the drawing's own pointers, which
+    // are read anew at each.
+    void begin(StepKind kind, std::string code, std::size_t focus);
+    void end();
+
+    // The run, once performed: what it recorded, and for each step the records that are writes
+    // and its end as they replay it.
+    Run finish();
+
+    Observation observation;
+    std::vector<Root> roots;
+    ProgramOutput output;
+    Run run;
+};
+
+}  // namespace draw

@@ -1,0 +1,149 @@
+#include "draw/trace.hpp"
+
+#include <charconv>
+
+namespace draw {
+
+namespace {
+
+// The words of one row, split at spaces.
+std::vector<std::string_view> wordsOf(std::string_view line) {
+    std::vector<std::string_view> words;
+    while (!line.empty()) {
+        const std::size_t start = line.find_first_not_of(' ');
+        if (start == std::string_view::npos) {
+            break;
+        }
+        line.remove_prefix(start);
+        const std::size_t end = std::min(line.find(' '), line.size());
+        words.push_back(line.substr(0, end));
+        line.remove_prefix(end);
+    }
+    return words;
+}
+
+template <typename Number>
+std::optional<Number> numberOf(std::string_view word) {
+    Number number{};
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
+    if (error != std::errc() || end != word.data() + word.size()) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+std::optional<Holds> holdsOf(std::string_view word) {
+    if (word == "node") {
+        return Holds::Node;
+    }
+    if (word == "head") {
+        return Holds::Head;
+    }
+    if (word == "value") {
+        return Holds::Value;
+    }
+    return std::nullopt;
+}
+
+template <typename Info>
+void place(std::vector<std::optional<Info>>& byNumber, std::uint32_t number, Info info) {
+    if (byNumber.size() <= number) {
+        byNumber.resize(std::size_t{number} + 1);
+    }
+    byNumber[number] = std::move(info);
+}
+
+// Reads one row into the table; false when it is not one of the table's forms.
+bool readRow(SiteTable& table, const std::vector<std::string_view>& words) {
+    const std::string_view kind = words.front();
+    const auto index = [&](std::size_t at) { return numberOf<std::size_t>(words[at]); };
+    const auto function = [&](std::size_t at) {
+        const auto found = index(at);
+        return found && *found < table.functions.size() ? found : std::nullopt;
+    };
+    if (kind == "function" && words.size() == 6) {
+        const auto first = numberOf<int>(words[4]);
+        const auto last = numberOf<int>(words[5]);
+        if (index(1) != table.functions.size() || !first || !last) {
+            return false;
+        }
+        table.functions.push_back({std::string(words[2]), std::string(words[3]), *first, *last});
+        return true;
+    }
+    if (kind == "variable" && words.size() == 7) {
+        const auto owner = function(2);
+        const auto holds = holdsOf(words[4]);
+        const auto start = numberOf<std::uint32_t>(words[5]);
+        const auto end = numberOf<std::uint32_t>(words[6]);
+        if (index(1) != table.variables.size() || !owner || !holds || !start || !end) {
+            return false;
+        }
+        table.variables.push_back({*owner, std::string(words[3]), *holds, *start, *end});
+        return true;
+    }
+    const auto number = numberOf<std::uint32_t>(words.size() > 1 ? words[1] : "");
+    if ((kind == "entry" || kind == "exit") && words.size() == 3) {
+        const auto owner = function(2);
+        if (!number || !owner || (*number & kLogBit) != 0) {
+            return false;
+        }
+        place(table.logs, *number, LogInfo{kind == "entry", *owner});
+        return true;
+    }
+    const bool store = kind == "store" && words.size() == 7;
+    if (!store && !(kind == "load" && words.size() == 5)) {
+        return false;
+    }
+    const auto owner = function(2);
+    const auto line = numberOf<int>(words[3]);
+    const auto offset = numberOf<std::uint32_t>(words[4]);
+    if (!number || !owner || !line || !offset || (*number & kLogBit) != 0) {
+        return false;
+    }
+    SiteInfo site{store ? SiteKind::Store : SiteKind::Load, *owner, *line, *offset, {}, false};
+    if (store) {
+        if (words[5] != "-") {
+            const auto variable = index(5);
+            if (!variable || *variable >= table.variables.size() ||
+                table.variables[*variable].function != *owner) {
+                return false;
+            }
+            site.variable = variable;
+        }
+        if (words[6] != "0" && words[6] != "1") {
+            return false;
+        }
+        site.onEntry = words[6] == "1";
+    }
+    place(table.sites, *number, site);
+    return true;
+}
+
+}  // namespace
+
+std::size_t Observer::recorded() const {
+    return count == nullptr ? 0 : *static_cast<const volatile std::uint32_t*>(count);
+}
+
+const SiteInfo* SiteTable::site(std::uint32_t number) const {
+    return number < sites.size() && sites[number] ? &*sites[number] : nullptr;
+}
+
+const LogInfo* SiteTable::log(std::uint32_t number) const {
+    return number < logs.size() && logs[number] ? &*logs[number] : nullptr;
+}
+
+std::optional<SiteTable> parseSiteTable(std::string_view text) {
+    SiteTable table;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        const std::vector<std::string_view> words = wordsOf(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (!words.empty() && !readRow(table, words)) {
+            return std::nullopt;
+        }
+    }
+    return table;
+}
+
+}  // namespace draw

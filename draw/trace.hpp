@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the list code did while a run was performed, as an observer outside it recorded: every
+// store and every load through a pointer that its compiled code made, and each entry into and exit
+// from one of its functions, in the order they happened. The page's module is built with such an
+// observer (page/trace_filter.wat); a native build has none, and its runs record nothing.
+//
+// The site table says what each record means. It is made when the module is built, from the
+// module's debug information, and names for each site of the list code its function, its source
+// line and, for a store into the function's stack frame, the local variable it writes.
+namespace draw {
+
+// One access, as recorded: 12 bytes in the page's module, where an address has 32 bits.
+struct Record {
+    std::uint32_t site;      // a store or load site, kLogBit with a log, or kReleaseSite
+    std::uintptr_t address;  // what was written, read or released; 0 for a log
+    std::uintptr_t value;    // what a store wrote
+};
+
+// A value of the list code, as a store of 32 bits wrote it.
+inline std::int32_t valueOf(std::uintptr_t stored) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(stored));
+}
+
+// The site of a function entry's or exit's record is its log number with this bit set.
+inline constexpr std::uint32_t kLogBit = 0x80000000U;
+// The site of the record of a node that the list code released with std::free.
+inline constexpr std::uint32_t kReleaseSite = 0xFFFFFFFFU;
+
+// Where a run's records arrive while it is performed. `count` is written by the observer, outside
+// the compiler's sight, and is read anew each time.
+struct Observer {
+    const std::uint32_t* count = nullptr;
+    const Record* records = nullptr;
+
+    [[nodiscard]] std::size_t recorded() const;
+};
+
+// What a local variable holds, for those the page shows.
+enum class Holds : std::uint8_t {
+    Node,   // the address of a node, or null
+    Head,   // the address of a list's head pointer
+    Value,  // a list value
+};
+
+struct FunctionInfo {
+    std::string name;  // as the source names it: "insertNode"
+    std::string file;  // from the project's root: "weave/sorted_list.cpp"
+    int firstLine = 0;
+    int lastLine = 0;
+};
+
+struct VariableInfo {
+    std::size_t function = 0;
+    std::string name;
+    Holds holds = Holds::Node;
+    // The code offsets of the block it is declared in; both 0 for the whole function.
+    std::uint32_t scopeStart = 0;
+    std::uint32_t scopeEnd = 0;
+};
+
+enum class SiteKind : std::uint8_t { Store, Load };
+
+struct SiteInfo {
+    SiteKind kind = SiteKind::Store;
+    std::size_t function = 0;
+    int line = 0;
+    std::uint32_t codeOffset = 0;
+    std::optional<std::size_t> variable;  // a store into the stack frame names its variable
+    bool onEntry = false;  // the copy of a parameter that the compiler makes on entry
+};
+
+struct LogInfo {
+    bool entry = true;  // or an exit
+    std::size_t function = 0;
+};
+
+struct SiteTable {
+    std::vector<FunctionInfo> functions;
+    std::vector<VariableInfo> variables;
+    std::vector<std::optional<SiteInfo>> sites;  // by site number
+    std::vector<std::optional<LogInfo>> logs;    // by log number
+
+    [[nodiscard]] const SiteInfo* site(std::uint32_t number) const;
+    [[nodiscard]] const LogInfo* log(std::uint32_t number) const;
+};
+
+// The table from its text, one row a line:
+//   function INDEX NAME FILE FIRST_LINE LAST_LINE
+//   variable INDEX FUNCTION NAME node|head|value SCOPE_START SCOPE_END
+//   store SITE FUNCTION LINE CODE_OFFSET VARIABLE|- 0|1      (1: a parameter's copy on entry)
+//   load SITE FUNCTION LINE CODE_OFFSET
+//   entry LOG FUNCTION
+//   exit LOG FUNCTION
+// Rows name only what rows above them define. Null when a row is not of these forms.
+std::optional<SiteTable> parseSiteTable(std::string_view text);
+
+}  // namespace draw

@@ -1,0 +1,313 @@
+// Instruments the page's module where it runs the list code, and writes the table of those sites.
+//
+// binaryen's wasm-opt gives every load and store of the module a call to an observer, with a
+// number for the site, and every function entry and exit a log with a number of its own. Its text
+// form of the result puts beside each instruction the instruction's offset in the module it read,
+// and the module's debug information maps those offsets to source lines, to functions and, for a
+// store into a function's stack frame, to the local variable written. From both, this writes one
+// row for each site of the list code (node/, output/, weave/, turnabout/) that the page observes;
+// draw/trace.hpp describes the rows. Every other call to the observer, at the drawing's and the
+// libraries' sites and at the list code's own that tell nothing (a read of a local variable), is
+// taken out of the text again, which binaryen's wasm-as then assembles: the module observes the
+// list code alone, and runs everything else at full speed.
+//
+//   node instrument.mjs WASM_OPT WASM_AS LLVM_DWARFDUMP MODULE OBSERVED SITES
+
+import { execFileSync } from "node:child_process";
+import { writeFileSync } from "node:fs";
+
+const [wasmOpt, wasmAs, dwarfdump, modulePath, observedPath, sitesPath] = process.argv.slice(2);
+const passes = ["-g", "--log-execution", "--instrument-memory"];
+const listFolders = /^(node|output|weave|turnabout)\//;
+
+const run = (command, args) =>
+  execFileSync(command, args, { encoding: "utf8", maxBuffer: 1 << 30, stdio: ["ignore", "pipe", "inherit"] });
+
+function fail(message) {
+  console.error(`instrument.mjs: ${message}`);
+  process.exit(1);
+}
+
+// "././weave/merge.cpp" and "./weave" + "merge.cpp" alike: "weave/merge.cpp".
+const fromRoot = (path) => path.replace(/^(\.\/)+/, "");
+
+// The rows of the line table: address, file, line, and whether the row ends the prologue or a
+// sequence.
+function lineRows(text) {
+  const rows = [];
+  let directories = [];
+  let files = [];
+  let file = null;
+  for (const line of text.split("\n").map((l) => l.trim())) {
+    let m;
+    if (line.startsWith("debug_line[")) {
+      directories = ["."];
+      files = [];
+    } else if ((m = /^include_directories\[\s*(\d+)\] = "(.*)"$/.exec(line))) {
+      directories[Number(m[1])] = m[2];
+    } else if ((m = /^file_names\[\s*(\d+)\]:$/.exec(line))) {
+      file = Number(m[1]);
+      files[file] = {};
+    } else if (file !== null && (m = /^name: "(.*)"$/.exec(line))) {
+      files[file].name = m[1];
+    } else if (file !== null && (m = /^dir_index: (\d+)$/.exec(line))) {
+      files[file].directory = directories[Number(m[1])];
+      file = null;
+    } else if ((m = /^0x([0-9a-f]+)\s+(\d+)\s+\d+\s+(\d+)\s+\d+\s+\d+\s*(.*)$/.exec(line))) {
+      const { name = "", directory = "." } = files[Number(m[3])] ?? {};
+      rows.push({
+        address: parseInt(m[1], 16),
+        line: Number(m[2]),
+        file: fromRoot(name.startsWith("/") ? name : `${directory}/${name}`),
+        prologueEnd: m[4].includes("prologue_end"),
+        end: m[4].includes("end_sequence"),
+      });
+    }
+  }
+  return rows;
+}
+
+// The row that covers `address`: the last row at or before it in a sequence that goes past it.
+function rowAt(rows, address) {
+  let found = null;
+  for (let i = 0; i + 1 < rows.length; i += 1) {
+    if (!rows[i].end && rows[i].address <= address && address < rows[i + 1].address &&
+        (found === null || rows[i].address >= found.address)) {
+      found = rows[i];
+    }
+  }
+  return found;
+}
+
+// The debug information's entries as a tree: tag, attributes and children.
+function entries(text) {
+  const root = { tag: "root", attributes: {}, children: [], depth: -1 };
+  const stack = [root];
+  let current = null;
+  for (const line of text.split("\n")) {
+    let m;
+    if ((m = /^0x[0-9a-f]+:(\s+)(DW_TAG_\w+|NULL)/.exec(line))) {
+      const depth = m[1].length;
+      if (m[2] === "NULL") {
+        current = null;
+        continue;
+      }
+      while (stack.at(-1).depth >= depth) {
+        stack.pop();
+      }
+      current = { tag: m[2], attributes: {}, children: [], depth };
+      stack.at(-1).children.push(current);
+      stack.push(current);
+    } else if (current !== null && (m = /^\s+(DW_AT_\w+)\s+\((.*)\)$/.exec(line))) {
+      current.attributes[m[1]] = m[2];
+    }
+  }
+  return root;
+}
+
+const quoted = (value) => /"(.*)"/.exec(value ?? "")?.[1] ?? "";
+
+// What a variable of this type holds, for those the page shows.
+function holdsOf(type) {
+  if (/^(const )?Node \*(const)?$/.test(type)) {
+    return "node";
+  }
+  if (/^Node \*(const )?\*(const)?$/.test(type)) {
+    return "head";
+  }
+  return /^(std::)?int32_t$/.test(type) ? "value" : null;
+}
+
+// The functions of the list code that the module holds, each with its code's range, the local
+// that holds its frame's base, and its variables that live in the frame.
+function listFunctions(tree) {
+  const found = [];
+  const visit = (entry, into) => {
+    for (const child of entry.children) {
+      const a = child.attributes;
+      if (child.tag === "DW_TAG_subprogram" && a.DW_AT_low_pc && a.DW_AT_frame_base &&
+          listFolders.test(fromRoot(quoted(a.DW_AT_decl_file)))) {
+        const frame = /DW_OP_WASM_location 0x0 0x([0-9a-f]+)/.exec(a.DW_AT_frame_base);
+        const fn = {
+          name: quoted(a.DW_AT_name),
+          file: fromRoot(quoted(a.DW_AT_decl_file)),
+          firstLine: Number(a.DW_AT_decl_line),
+          low: parseInt(a.DW_AT_low_pc, 16),
+          high: parseInt(a.DW_AT_high_pc, 16),
+          frameLocal: frame ? parseInt(frame[1], 16) : null,
+          variables: [],
+        };
+        found.push(fn);
+        visit(child, { fn, scope: [0, 0] });
+      } else if (into && child.tag === "DW_TAG_lexical_block" && a.DW_AT_low_pc) {
+        visit(child, { ...into, scope: [parseInt(a.DW_AT_low_pc, 16), parseInt(a.DW_AT_high_pc, 16)] });
+      } else if (into && (child.tag === "DW_TAG_variable" || child.tag === "DW_TAG_formal_parameter")) {
+        const offset = /DW_OP_fbreg \+?(-?\d+)/.exec(a.DW_AT_location ?? "");
+        if (offset) {
+          into.fn.variables.push({ name: quoted(a.DW_AT_name), offset: Number(offset[1]),
+                                   holds: holdsOf(quoted(a.DW_AT_type)), scope: into.scope });
+        }
+      } else if (!into) {
+        visit(child, null);
+      }
+    }
+  };
+  visit(tree, null);
+  return found.sort((x, y) => x.low - y.low);
+}
+
+const rows = lineRows(run(dwarfdump, ["--debug-line", modulePath]));
+const functions = listFunctions(entries(run(dwarfdump, ["--debug-info", modulePath])));
+if (functions.length === 0) {
+  fail(`${modulePath} holds no debug information of the list code: is it compiled with -g?`);
+}
+const functionAt = (address) => functions.find((fn) => fn.low <= address && address < fn.high);
+for (const fn of functions) {
+  const own = rows.filter((row) => !row.end && fn.low <= row.address && row.address < fn.high);
+  fn.lastLine = Math.max(fn.firstLine, ...own.filter((row) => row.file === fn.file).map((row) => row.line));
+  fn.prologueEnd = own.find((row) => row.prologueEnd)?.address ?? fn.low;
+}
+
+// wasm-opt's text goes to its standard output; the warning that it writes no module is expected.
+const text = execFileSync(wasmOpt, [modulePath, ...passes, "--print"],
+                          { encoding: "utf8", maxBuffer: 1 << 30, stdio: ["ignore", "pipe", "ignore"] })
+  .split("\n");
+
+const codeOffset = (line) => /;; code offset: 0x([0-9a-f]+)/.exec(line ?? "");
+const constant = (line) => Number(/\(i32\.const (-?\d+)\)/.exec(line)[1]);
+// The next line at or after `at` that is not an offset annotation.
+const nextCode = (at) => {
+  while (codeOffset(text[at])) {
+    at += 1;
+  }
+  return at;
+};
+
+const sites = [];
+const logs = [];
+let fn = null; // the list function being read, or null inside any other
+for (let i = 0; i < text.length; i += 1) {
+  const line = text[i];
+  if (/^ \(func /.test(line)) {
+    let end = i + 1;
+    while (end < text.length && !/^ \(func /.test(text[end])) {
+      end += 1;
+    }
+    const first = text.slice(i, end).map(codeOffset).find(Boolean);
+    fn = first ? functionAt(parseInt(first[1], 16)) ?? null : null;
+    continue;
+  }
+  if (fn === null) {
+    continue;
+  }
+  if (/^\s*\(call \$log_execution$/.test(line)) {
+    const number = constant(text[i + 1]);
+    const before = text[i - 1].trim();
+    let kind = /^\(func |^\(local /.test(before) ? "entry" : /^\(loop /.test(before) ? "loop" : "exit";
+    // A body that ends in a return logs its exit twice: at the return and at the body's end,
+    // which comes first.
+    const after = nextCode(i + 3);
+    if (kind === "exit" && text[after].trim() === "(block" &&
+        /^\s*\(call \$log_execution$/.test(text[nextCode(after + 1)])) {
+      kind = "exit-again";
+    }
+    if (kind === "entry" || kind === "exit") {
+      logs.push({ number, kind, fn });
+    }
+    continue;
+  }
+  const call = /^\s*\(call \$(store|load)_ptr$/.exec(line);
+  if (!call) {
+    continue;
+  }
+  const kind = call[1];
+  const operation = text[i - 1].trim();
+  const at = codeOffset(text[i - 2]);
+  if (!at) {
+    fail(`no code offset for the ${kind} at line ${i + 1} of wasm-opt's text`);
+  }
+  const site = { number: constant(text[i + 1]), bytes: constant(text[i + 2]), offset: constant(text[i + 3]),
+                 at: parseInt(at[1], 16), operation, fn };
+  const row = rowAt(rows, site.at);
+  if (!row || !listFolders.test(row.file)) {
+    continue; // code of a library that the list code's function holds inline
+  }
+  site.line = row.line;
+  const pointer = /^\(local\.get \$(\d+)\)$/.exec(text[nextCode(i + 4)].trim());
+  const inFrame = pointer !== null && Number(pointer[1]) === fn.frameLocal;
+  if (kind === "load") {
+    if (!inFrame && site.bytes === 4 && /^\(i32\.load /.test(`${operation} `)) {
+      sites.push({ ...site, kind });
+    }
+    continue;
+  }
+  if (inFrame) {
+    const variable = fn.variables.find((v) => v.offset === site.offset &&
+      (v.scope[1] === 0 || (v.scope[0] <= site.at && site.at < v.scope[1])));
+    if (!variable) {
+      fail(`a store at ${fn.file}:${site.line} writes no variable of ${fn.name} that the debug information names`);
+    }
+    if (variable.holds !== null) {
+      sites.push({ ...site, kind, variable, onEntry: site.at < fn.prologueEnd });
+    }
+  } else if (site.bytes === 4 && /^\(i32\.store( |$)/.test(operation)) {
+    sites.push({ ...site, kind });
+  } else if (site.bytes !== 1) {
+    // A byte is a character of the output buffer; nothing else of the list code is expected.
+    fail(`a ${site.bytes}-byte store (${operation}) at ${fn.file}:${site.line} is of no kind the page shows`);
+  }
+}
+
+// The text again, with only the calls to the observer that the table's rows stand for.
+const kept = new Set(sites.map((site) => site.number));
+const keptLogs = new Set(logs.map((log) => log.number));
+const observed = [];
+const dropped = new Set(); // the closing lines of the calls taken out
+for (let i = 0; i < text.length; i += 1) {
+  const call = /^(\s*)\(call \$(store_ptr|load_ptr|store_val_\w+|load_val_\w+|log_execution)$/.exec(text[i]);
+  if (dropped.has(i)) {
+    continue;
+  }
+  if (!call) {
+    observed.push(text[i]);
+    continue;
+  }
+  const [, indent, hook] = call;
+  const number = constant(text[i + 1]);
+  if (hook === "log_execution" ? keptLogs.has(number) : kept.has(number)) {
+    observed.push(text[i]);
+    continue;
+  }
+  // The call's operands after its numbers stay, in its place; its numbers and its parentheses go.
+  dropped.add(text.indexOf(`${indent})`, i));
+  if (hook === "log_execution") {
+    observed.push(`${indent}(nop)`);
+  }
+  i += hook.endsWith("_ptr") ? 3 : 1;
+}
+// The text stays beside the module, for a reader who wants to see what the observer is called at.
+writeFileSync(`${observedPath}.wat`, observed.join("\n"));
+run(wasmAs, [`${observedPath}.wat`, "-o", observedPath]);
+
+const out = [];
+functions.forEach((f, index) => {
+  f.index = index;
+  out.push(`function ${index} ${f.name} ${f.file} ${f.firstLine} ${f.lastLine}`);
+});
+let variableCount = 0;
+for (const f of functions) {
+  for (const v of f.variables.filter((variable) => variable.holds !== null)) {
+    v.index = variableCount;
+    variableCount += 1;
+    out.push(`variable ${v.index} ${f.index} ${v.name} ${v.holds} ${v.scope[0]} ${v.scope[1]}`);
+  }
+}
+for (const log of logs.sort((x, y) => x.number - y.number)) {
+  out.push(`${log.kind} ${log.number} ${log.fn.index}`);
+}
+for (const s of sites.sort((x, y) => x.number - y.number)) {
+  out.push(s.kind === "load"
+    ? `load ${s.number} ${s.fn.index} ${s.line} ${s.at}`
+    : `store ${s.number} ${s.fn.index} ${s.line} ${s.at} ${s.variable?.index ?? "-"} ${s.onEntry ? 1 : 0}`);
+}
+writeFileSync(sitesPath, `${out.join("\n")}\n`);

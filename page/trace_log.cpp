@@ -1,0 +1,65 @@
+#include "page/trace_log.hpp"
+
+#include <cstddef>
+
+namespace page {
+
+namespace {
+
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): the module's state between calls
+TraceLog log;
+std::vector<draw::Record> records;
+std::vector<std::uint8_t> logFlags;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
+
+// The observer reads the log by these offsets (page/trace_filter.wat).
+static_assert(sizeof(void*) != 4 || (offsetof(TraceLog, capacity) == 4 &&
+                                     offsetof(TraceLog, records) == 8 &&
+                                     offsetof(TraceLog, logFlags) == 12 &&
+                                     offsetof(TraceLog, logCount) == 16 &&
+                                     offsetof(TraceLog, running) == 20 &&
+                                     offsetof(TraceLog, pending) == 24 &&
+                                     offsetof(TraceLog, pendingAddresses) == 28 &&
+                                     sizeof(draw::Record) == 12));
+
+}  // namespace
+
+TraceLog& traceLog() { return log; }
+
+void observe(const draw::SiteTable& table, std::uint32_t capacity) {
+    logFlags.assign(table.logs.size(), 0);
+    for (std::size_t number = 0; number < table.logs.size(); ++number) {
+        if (table.logs[number]) {
+            logFlags[number] = table.logs[number]->entry ? 1 : 2;
+        }
+    }
+    records.assign(capacity, {});
+    log = {};
+    log.capacity = capacity;
+    log.records = records.data();
+    log.logFlags = logFlags.data();
+    log.logCount = static_cast<std::uint32_t>(logFlags.size());
+}
+
+draw::Observer beginRun() {
+    log.count = 0;
+    log.running = 0;
+    log.pending = 0;
+    return {&log.count, log.records};
+}
+
+}  // namespace page
+
+// The module is linked with --wrap=free: every release of memory comes here first. One the list
+// code makes, while one of its functions runs, is recorded: it may be a node it releases.
+extern "C" void __real_free(void* memory);  // NOLINT(bugprone-reserved-identifier)
+
+extern "C" void __wrap_free(void* memory) {  // NOLINT(bugprone-reserved-identifier)
+    page::TraceLog& log = page::log;
+    auto& watched = static_cast<volatile page::TraceLog&>(log);
+    if (memory != nullptr && watched.running > 0 && watched.count < log.capacity) {
+        log.records[watched.count] = {draw::kReleaseSite, reinterpret_cast<std::uintptr_t>(memory), 0};
+        watched.count = watched.count + 1;
+    }
+    __real_free(memory);
+}
