@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace draw {
 
@@ -97,14 +98,63 @@ int rootLineWidth(const std::string& root, const std::vector<std::string>& heads
     return textWidth(line, kWordGlyph) + textWidth(" → null", kWordGlyph);
 }
 
+// Each lane's nodes in their columns, each as wide as its value and its mark need at the step's
+// end: marks only come, and nodes only get their values, so the end has them all.
+void placeColumns(Layout& layout, const Step& step) {
+    for (const std::vector<Address>& order : laneOrders(step)) {
+        Lane lane;
+        int x = kMargin + kRootIndent;
+        for (const Address node : order) {
+            const auto state = step.replayed.nodes.find(node);
+            const std::string value =
+                state == step.replayed.nodes.end() ? "?" : valueText(state->second);
+            const Mark mark = markOf(step, step.replayed, node);
+            const int box =
+                std::max(2, static_cast<int>(value.size())) * kValueGlyph + 6 + kNextCell;
+            const int width = std::max(box, textWidth(captionOf(mark), kSmallGlyph));
+            if (mark != Mark::Plain &&
+                std::find(layout.marks.begin(), layout.marks.end(), mark) == layout.marks.end()) {
+                layout.marks.push_back(mark);
+            }
+            layout.places[node] = {layout.lanes.size(), lane.columns.size()};
+            lane.columns.push_back({node, x, width});
+            x += width + kGap;
+        }
+        layout.lanes.push_back(std::move(lane));
+    }
+    std::sort(layout.marks.begin(), layout.marks.end());
+}
+
+// The lanes one under the other, each as tall as what it shows needs, and the picture as wide.
+void stackLanes(Layout& layout, const Step& step,
+                const std::vector<std::vector<std::string>>& heads) {
+    int y = kMargin;
+    layout.width = std::max(layout.width, kMinimumWidth);
+    for (std::size_t index = 0; index < layout.lanes.size(); ++index) {
+        Lane& lane = layout.lanes[index];
+        const int end = laneEnd(lane) + (lane.nullSpot ? kNullSpot : 0) - kGap + kMargin;
+        const int rootWidth =
+            kMargin * 2 + rootLineWidth(step.start.roots[index].name, heads[index]);
+        layout.width = std::max({layout.width, end, rootWidth, lane.namesEnd + kMargin});
+        lane.top = y;
+        y += kRootLine + (lane.arcsAbove ? kArcZone : 0) + kCaptionLine + kBoxHeight +
+             (lane.arcsBelow ? kArcZone : 0) +
+             (lane.variableLines > 0 ? kArrowRoom + lane.variableLines * kVariableLine : 0) +
+             kLaneGap;
+    }
+    layout.height = y;
+}
+
 }  // namespace
 
 int textWidth(std::string_view text, int glyph) {
-    // Each UTF-8 sequence is one glyph: count the bytes that start one.
-    const auto glyphs = std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+    // Each UTF-8 sequence is one glyph: count the bytes that start one. (cppcheck takes the view
+    // of a caller's string for an iterator that outlives it.)
+    // cppcheck-suppress invalidLifetime
+    const int glyphs = std::accumulate(text.begin(), text.end(), 0, [](int count, char c) {
+        return count + ((static_cast<unsigned char>(c) & 0xC0U) != 0x80U ? 1 : 0);
     });
-    return static_cast<int>(glyphs) * glyph;
+    return glyphs * glyph;
 }
 
 std::string valueText(const NodeState& node) {
@@ -112,7 +162,8 @@ std::string valueText(const NodeState& node) {
 }
 
 int laneEnd(const Lane& lane) {
-    return lane.columns.empty() ? kMargin + kRootIndent : lane.columns.back().x + lane.columns.back().width + kGap;
+    return lane.columns.empty() ? kMargin + kRootIndent
+                                : lane.columns.back().x + lane.columns.back().width + kGap;
 }
 
 int boxWidthOf(const NodeState& node) {
@@ -133,16 +184,23 @@ double pointOf(const Layout& layout, const Moment& moment, const Target& target)
     }
     const Column& column = lane.columns[target.column];
     const auto node = moment.nodes.find(column.node);
-    return node == moment.nodes.end() ? column.x + column.width / 2.0 : boxOf(column, node->second).valueCentre;
+    return node == moment.nodes.end() ? column.x + column.width / 2.0
+                                      : boxOf(column, node->second).valueCentre;
 }
 
-std::vector<Stack> stacksOf(const Layout& layout, const Moment& moment, const std::vector<Placed>& placed) {
+std::vector<Stack> stacksOf(const Layout& layout, const Moment& moment,
+                            const std::vector<Placed>& placed) {
     std::vector<Stack> stacks;
     for (const Placed& variable : placed) {
-        const auto stack = std::find_if(stacks.begin(), stacks.end(),
-                                        [&](const Stack& s) { return s.target == variable.target; });
+        const auto stack = std::find_if(stacks.begin(), stacks.end(), [&](const Stack& s) {
+            return s.target == variable.target;
+        });
         if (stack == stacks.end()) {
-            stacks.push_back({variable.target, pointOf(layout, moment, variable.target), 0, 0, 0,
+            stacks.push_back({variable.target,
+                              pointOf(layout, moment, variable.target),
+                              0,
+                              0,
+                              0,
                               {variable.name}});
         } else {
             stack->names.push_back(variable.name);
@@ -206,8 +264,9 @@ std::vector<std::string> footerOf(const Moment& moment, const SiteTable& table) 
         std::string line;
         for (const VariableState& state : liveVariables(frame, table)) {
             const VariableInfo& info = table.variables[state.variable];
-            const bool atRoot = std::any_of(moment.roots.begin(), moment.roots.end(),
-                                            [&](const Root& root) { return root.address == state.value; });
+            const bool atRoot =
+                std::any_of(moment.roots.begin(), moment.roots.end(),
+                            [&](const Root& root) { return root.address == state.value; });
             if (info.holds == Holds::Value) {
                 line += (line.empty() ? "" : ", ") + info.name + " = " +
                         std::to_string(valueOf(state.value));
@@ -240,37 +299,7 @@ std::vector<std::vector<std::string>> headsOf(const Moment& moment, const SiteTa
 
 Layout layoutOf(const Run& run, const Step& step, const SiteTable* table) {
     Layout layout;
-    const std::vector<std::vector<Address>> orders = laneOrders(step);
-    for (const std::vector<Address>& order : orders) {
-        Lane lane;
-        for (const Address node : order) {
-            layout.places[node] = {layout.lanes.size(), lane.columns.size()};
-            lane.columns.push_back({node, 0, 0});
-        }
-        layout.lanes.push_back(std::move(lane));
-    }
-    // Marks only come, and nodes only get their values: the step's end has them all.
-    for (Lane& lane : layout.lanes) {
-        for (Column& column : lane.columns) {
-            const auto state = step.replayed.nodes.find(column.node);
-            const std::string value = state == step.replayed.nodes.end() ? "?" : valueText(state->second);
-            const Mark mark = markOf(step, step.replayed, column.node);
-            const int box = std::max(2, static_cast<int>(value.size())) * kValueGlyph + 6 + kNextCell;
-            column.width = std::max(box, textWidth(captionOf(mark), kSmallGlyph));
-            if (mark != Mark::Plain &&
-                std::find(layout.marks.begin(), layout.marks.end(), mark) == layout.marks.end()) {
-                layout.marks.push_back(mark);
-            }
-        }
-    }
-    std::sort(layout.marks.begin(), layout.marks.end());
-    for (Lane& lane : layout.lanes) {
-        int x = kMargin + kRootIndent;
-        for (Column& column : lane.columns) {
-            column.x = x;
-            x += column.width + kGap;
-        }
-    }
+    placeColumns(layout, step);
     // Every moment the step shows: its end, and the moment after each of its writes.
     std::vector<std::vector<std::string>> widestHeads(layout.lanes.size());
     const auto fit = [&](const Moment& moment) {
@@ -293,23 +322,7 @@ Layout layoutOf(const Run& run, const Step& step, const SiteTable* table) {
             }
         }
     }
-
-    int y = kMargin;
-    layout.width = std::max(layout.width, kMinimumWidth);
-    for (std::size_t index = 0; index < layout.lanes.size(); ++index) {
-        Lane& lane = layout.lanes[index];
-        int x = laneEnd(lane);
-        if (lane.nullSpot) {
-            x += kNullSpot;
-        }
-        const int rootWidth = kMargin * 2 + rootLineWidth(step.start.roots[index].name, widestHeads[index]);
-        layout.width = std::max({layout.width, x - kGap + kMargin, rootWidth, lane.namesEnd + kMargin});
-        lane.top = y;
-        y += kRootLine + (lane.arcsAbove ? kArcZone : 0) + kCaptionLine + kBoxHeight +
-             (lane.arcsBelow ? kArcZone : 0) +
-             (lane.variableLines > 0 ? kArrowRoom + lane.variableLines * kVariableLine : 0) + kLaneGap;
-    }
-    layout.height = y;
+    stackLanes(layout, step, widestHeads);
     return layout;
 }
 

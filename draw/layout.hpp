@@ -20,14 +20,14 @@ namespace draw {
 
 namespace geometry {
 inline constexpr int kMargin = 6;
-inline constexpr int kRootIndent = 10;  // left of a lane's first box, where its root's arrow runs
+inline constexpr int kRootIndent = 8;  // left of a lane's first box, where its root's arrow runs
 inline constexpr int kValueGlyph = 8;  // at 13 px
 inline constexpr int kWordGlyph = 7;   // at 11 px
 inline constexpr int kSmallGlyph = 6;  // at 10 px
 inline constexpr int kNextCell = 14;
 inline constexpr int kBoxHeight = 22;
-inline constexpr int kGap = 12;  // between two columns, where a link runs
-inline constexpr int kNullSpot = 28;  // "null" past a lane's end, where a variable may point
+inline constexpr int kGap = 10;       // between two columns, where a link runs
+inline constexpr int kNullSpot = 26;  // "null" past a lane's end, where a variable may point
 inline constexpr int kRootLine = 15;
 inline constexpr int kArcZone = 12;
 inline constexpr int kCaptionLine = 12;
@@ -46,7 +46,7 @@ struct Column {
 
 struct Lane {
     std::vector<Column> columns;
-    int top = 0;  // where its root's line begins
+    int top = 0;             // where its root's line begins
     bool arcsAbove = false;  // a link that passes over a node
     bool arcsBelow = false;  // a link that leads back
     bool nullSpot = false;
@@ -54,13 +54,12 @@ struct Lane {
     int namesEnd = 0;  // where the names under it reach, at most
 };
 
-
 struct Layout {
     std::vector<Lane> lanes;
     std::map<Address, std::pair<std::size_t, std::size_t>> places;  // each node: lane and column
     int width = 0;
-    int height = 0;         // of the lanes; the words under them follow
-    int footerLines = 0;    // the most lines of values and other variables a picture shows
+    int height = 0;           // of the lanes; the words under them follow
+    int footerLines = 0;      // the most lines of values and other variables a picture shows
     std::vector<Mark> marks;  // every mark the step shows, in the key's order
     bool linksSet = false;
     bool variables = false;
@@ -105,7 +104,8 @@ struct Stack {
     std::vector<std::string> names;
 };
 
-std::vector<Stack> stacksOf(const Layout& layout, const Moment& moment, const std::vector<Placed>& placed);
+std::vector<Stack> stacksOf(const Layout& layout, const Moment& moment,
+                            const std::vector<Placed>& placed);
 
 // The node's lane and column, when the layout has it.
 std::optional<Target> placeOf(const Layout& layout, Address node);

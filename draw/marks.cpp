@@ -42,8 +42,9 @@ Mark markOf(const Step& step, const Moment& now, Address node) {
     if (state.released) {
         return Mark::Freed;
     }
-    const bool header = std::any_of(now.roots.begin(), now.roots.end(),
-                                    [&](const Root& root) { return root.header && root.value == node; });
+    const bool header = std::any_of(now.roots.begin(), now.roots.end(), [&](const Root& root) {
+        return root.header && root.value == node;
+    });
     if (header) {
         return Mark::Header;
     }

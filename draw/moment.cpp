@@ -27,12 +27,9 @@ void meet(Moment& moment, Address node) {
 
 // The node whose value the nearest caller read last before calling: what a new node is a copy of.
 Address handedDown(const Moment& moment) {
-    for (auto frame = moment.frames.rbegin(); frame != moment.frames.rend(); ++frame) {
-        if (frame->handed != 0) {
-            return frame->handed;
-        }
-    }
-    return 0;
+    const auto frame = std::find_if(moment.frames.rbegin(), moment.frames.rend(),
+                                    [](const Frame& f) { return f.handed != 0; });
+    return frame == moment.frames.rend() ? 0 : frame->handed;
 }
 
 void enterOrLeave(Moment& moment, const LogInfo& log) {
@@ -41,8 +38,9 @@ void enterOrLeave(Moment& moment, const LogInfo& log) {
             {log.function, {}, 0, moment.frames.empty() ? 0 : moment.frames.back().lastRead, 0});
         return;
     }
-    const auto leaving = std::find_if(moment.frames.rbegin(), moment.frames.rend(),
-                                      [&](const Frame& frame) { return frame.function == log.function; });
+    const auto leaving =
+        std::find_if(moment.frames.rbegin(), moment.frames.rend(),
+                     [&](const Frame& frame) { return frame.function == log.function; });
     if (leaving != moment.frames.rend()) {
         moment.frames.erase(std::next(leaving).base(), moment.frames.end());
     }
@@ -51,18 +49,22 @@ void enterOrLeave(Moment& moment, const LogInfo& log) {
 Effect storeToVariable(Moment& moment, Frame& frame, const SiteInfo& site, std::uintptr_t value,
                        const SiteTable& table) {
     const std::size_t variable = *site.variable;
-    const auto held = std::find_if(frame.variables.begin(), frame.variables.end(),
-                                   [&](const VariableState& state) { return state.variable == variable; });
+    const auto held =
+        std::find_if(frame.variables.begin(), frame.variables.end(),
+                     [&](const VariableState& state) { return state.variable == variable; });
     if (table.variables[variable].holds == Holds::Node) {
         meet(moment, value);
-        if (held != frame.variables.end() && held->value != 0 && value != 0 && held->value != value) {
+        if (held != frame.variables.end() && held->value != 0 && value != 0 &&
+            held->value != value) {
             std::vector<std::size_t>& passed = moment.nodes[held->value].passedBy;
             if (std::find(passed.begin(), passed.end(), variable) == passed.end()) {
                 passed.push_back(variable);
             }
         }
     }
-    const Address lastNode = value != 0 ? value : held == frame.variables.end() ? 0 : held->lastNode;
+    const Address lastNode = value != 0                      ? value
+                             : held == frame.variables.end() ? 0
+                                                             : held->lastNode;
     if (held == frame.variables.end()) {
         frame.variables.push_back({variable, value, lastNode});
     } else {
@@ -106,7 +108,7 @@ Effect storeToMemory(Moment& moment, Address address, std::uintptr_t value) {
 Moment snapshot(std::vector<Root> roots) {
     Moment moment{std::move(roots), {}, {}};
     for (const Root& root : moment.roots) {
-        for (const Node* node = reinterpret_cast<const Node*>(root.value);
+        for (const Node* node = nodeAt(root.value);
              node != nullptr && !moment.nodes.contains(addressOf(node)); node = node->next) {
             NodeState state;
             state.data = node->data;

@@ -16,15 +16,24 @@ namespace draw {
 
 using Address = std::uintptr_t;
 
-inline Address addressOf(const Node* node) { return reinterpret_cast<Address>(node); }
+// The records name memory by number, as the observer sees it; so do the moments. These are the
+// only ways between such a number and the drawing's own pointers.
+// NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
+inline Address addressOf(const void* pointer) { return reinterpret_cast<Address>(pointer); }
+inline const Node* nodeAt(Address address) { return reinterpret_cast<const Node*>(address); }
+// What the pointer at `address`, one of the drawing's own, holds now.
+inline Address heldAt(Address address) {
+    return addressOf(*reinterpret_cast<Node* const*>(address));
+}
+// NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
 
 // Where a picture's rows begin: a list's head pointer, or the drawing's variable that holds a
 // header node.
 struct Root {
-    std::string name;      // "listA"
-    Address address = 0;   // of the pointer itself, which the list code may write
-    Address value = 0;     // the node it holds, 0 for null
-    bool header = false;   // it holds a header node, not the first element
+    std::string name;     // "listA"
+    Address address = 0;  // of the pointer itself, which the list code may write
+    Address value = 0;    // the node it holds, 0 for null
+    bool header = false;  // it holds a header node, not the first element
     bool setInStep = false;
 };
 
@@ -51,9 +60,9 @@ struct VariableState {
 struct Frame {
     std::size_t function = 0;
     std::vector<VariableState> variables;  // in the order they were first written
-    std::uint32_t at = 0;        // the code offset of its latest recorded access
-    Address handed = 0;          // the node whose value the caller read last before the call
-    Address lastRead = 0;        // the node whose value this function read last
+    std::uint32_t at = 0;                  // the code offset of its latest recorded access
+    Address handed = 0;    // the node whose value the caller read last before the call
+    Address lastRead = 0;  // the node whose value this function read last
 };
 
 struct Moment {
@@ -80,9 +89,7 @@ enum class Effect : std::uint8_t {
     Memory,    // a store to memory that is neither a node nor a root
 };
 
-inline bool isWrite(Effect effect) {
-    return effect != Effect::None && effect != Effect::Entry;
-}
+inline bool isWrite(Effect effect) { return effect != Effect::None && effect != Effect::Entry; }
 
 // Changes `moment` as `record` changed the memory and the running functions.
 Effect apply(Moment& moment, const Record& record, const SiteTable& table);

@@ -32,7 +32,8 @@ struct ProgramOutput {
 
     Observer observer;
     std::string written;
-    // With an observer, after each write: how many records the observer had made, and how much was written.
+    // With an observer, after each write: how many records the observer had made, and how much was
+    // written.
     std::vector<std::pair<std::size_t, std::size_t>> marks;
     std::FILE* stream = nullptr;
 };

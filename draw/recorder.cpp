@@ -9,7 +9,7 @@ namespace {
 // The roots with the nodes the drawing's pointers hold now.
 std::vector<Root> readRoots(std::vector<Root> roots) {
     for (Root& root : roots) {
-        root.value = addressOf(*reinterpret_cast<Node* const*>(root.address));
+        root.value = heldAt(root.address);
         root.setInStep = false;
     }
     return roots;
@@ -17,7 +17,7 @@ std::vector<Root> readRoots(std::vector<Root> roots) {
 
 }  // namespace
 
-Recorder::Recorder(Observation watching, std::vector<Root> pointers)
+Recorder::Recorder(const Observation& watching, std::vector<Root> pointers)
     : observation(watching), roots(std::move(pointers)), output(watching.observer) {}
 
 void Recorder::begin(StepKind kind, std::string code, std::size_t focus) {
@@ -79,7 +79,8 @@ Moment momentAt(const Run& run, const Step& step, std::size_t write, const SiteT
         return step.end;
     }
     Moment moment = step.start;
-    replay(moment, run, step.firstRecord, step.writes[std::min(write, step.writes.size() - 1)], table);
+    replay(moment, run, step.firstRecord, step.writes[std::min(write, step.writes.size() - 1)],
+           table);
     return moment;
 }
 

@@ -12,7 +12,7 @@
 namespace draw {
 
 struct Recorder {
-    explicit Recorder(Observation watching, std::vector<Root> pointers);
+    explicit Recorder(const Observation& watching, std::vector<Root> pointers);
 
     // Around the calls of one step. `roots` hold the addresses of the drawing's own pointers, which
     // are read anew at each.

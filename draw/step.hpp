@@ -19,17 +19,17 @@ enum class StepKind : std::uint8_t { Insertion, Print, Merge, Release, Reversal 
 
 struct Step {
     StepKind kind = StepKind::Print;
-    std::string code;               // the calls it makes, as the program writes them, one a line
-    std::size_t focus = 0;          // the root of the list it works on
-    std::size_t firstRecord = 0;    // its records, in the run's
+    std::string code;             // the calls it makes, as the program writes them, one a line
+    std::size_t focus = 0;        // the root of the list it works on
+    std::size_t firstRecord = 0;  // its records, in the run's
     std::size_t endRecord = 0;
-    std::size_t outputEnd = 0;      // how much of the run's output was written when it ended
-    Moment start;                   // the lists as it began, read from the real nodes
+    std::size_t outputEnd = 0;  // how much of the run's output was written when it ended
+    Moment start;               // the lists as it began, read from the real nodes
     std::map<Address, std::size_t> startRoots;  // each node of `start`: the root that reached it
-    Moment end;                     // as it ended, read from the real nodes
-    Moment replayed;                // as it ended, replayed from `start` by its records: with
-                                    // what they tell of the whole step (the same as `end`
-                                    // where nothing was observed)
+    Moment end;                                 // as it ended, read from the real nodes
+    Moment replayed;                  // as it ended, replayed from `start` by its records: with
+                                      // what they tell of the whole step (the same as `end`
+                                      // where nothing was observed)
     std::vector<std::size_t> writes;  // the records that are writes of the list code's lines
 };
 

@@ -30,7 +30,8 @@ constexpr std::string_view kStyle =
     ".lists .var{fill:#d2a8ff}.lists .var.line{stroke:#d2a8ff;fill:none}"
     ".lists .tip.var{fill:#d2a8ff;stroke:none}"
     ".lists .m0,.lists .m8{fill:#0d1117}.lists .m1,.lists .m3{fill:#262c36}.lists .m2{fill:#04260f}"
-    ".lists .m4{fill:#0c2d6b}.lists .m5{fill:#4a2a00}.lists .m6{fill:#161b22}.lists .m7{fill:#3b2e00}}"
+    ".lists .m4{fill:#0c2d6b}.lists .m5{fill:#4a2a00}.lists .m6{fill:#161b22}.lists "
+    ".m7{fill:#3b2e00}}"
     "@media (forced-colors:active){"
     ".lists .paper,.lists .box{fill:Canvas}.lists .ink,.lists .muted,.lists .tip{fill:CanvasText}"
     ".lists .box,.lists .line{stroke:CanvasText}.lists .set{stroke:Highlight}"
@@ -111,6 +112,32 @@ struct Attribute {
     std::string value;
 };
 
+std::string joined(std::initializer_list<std::string_view> pieces) {
+    std::string whole;
+    for (const std::string_view piece : pieces) {
+        whole += piece;
+    }
+    return whole;
+}
+
+// A path's data, command by command: Path().to('M', {x, y}).to('H', {x}).data.
+struct Path {
+    std::string data;
+
+    Path& to(char command, std::initializer_list<double> numbers) {
+        data += command;
+        bool first = true;
+        for (const double value : numbers) {
+            if (!first) {
+                data += ' ';
+            }
+            data += number(value);
+            first = false;
+        }
+        return *this;
+    }
+};
+
 // The words of `text`, in lines no wider than `width`.
 std::vector<std::string> wrapped(std::string_view text, int width, int glyph) {
     std::vector<std::string> lines;
@@ -119,7 +146,7 @@ std::vector<std::string> wrapped(std::string_view text, int width, int glyph) {
         const std::size_t end = std::min(text.find(' '), text.size());
         const std::string_view word = text.substr(0, end);
         text.remove_prefix(std::min(end + 1, text.size()));
-        const std::string longer = line.empty() ? std::string(word) : line + " " + std::string(word);
+        const std::string longer = line.empty() ? std::string(word) : joined({line, " ", word});
         if (!line.empty() && textWidth(longer, glyph) > width) {
             lines.push_back(line);
             line = word;
@@ -174,17 +201,17 @@ struct Canvas {
                          {"y", std::to_string(y)},
                          {"width", std::to_string(w)},
                          {"height", std::to_string(h)},
-                         {"class", "box m" + std::to_string(static_cast<int>(mark))},
+                         {"class", joined({"box m", std::to_string(static_cast<int>(mark))})},
                          {"fill", std::string(fillOf(mark))},
                          {"stroke", std::string(faint ? kMuted : kInk)},
                          {"stroke-dasharray", std::string(dashesOf(mark))}});
     }
 
     // A path, and a tip at its end pointing along (dx, dy).
-    void arrow(const std::string& path, double endX, double endY, double dx, double dy,
+    void arrow(const Path& path, double endX, double endY, double dx, double dy,
                std::string_view role, std::string_view colour, double width) {
-        element("path", {{"d", path},
-                         {"class", "line " + std::string(role)},
+        element("path", {{"d", path.data},
+                         {"class", joined({"line ", role})},
                          {"fill", "none"},
                          {"stroke", std::string(colour)},
                          {"stroke-width", number(width)}});
@@ -193,10 +220,13 @@ struct Canvas {
         const double uy = dy / length;
         const double baseX = endX - ux * 6;
         const double baseY = endY - uy * 6;
-        element("path", {{"d", "M" + number(endX) + " " + number(endY) + "L" +
-                                   number(baseX - uy * 3.5) + " " + number(baseY + ux * 3.5) + "L" +
-                                   number(baseX + uy * 3.5) + " " + number(baseY - ux * 3.5) + "Z"},
-                         {"class", "tip " + std::string(role)},
+        element("path", {{"d", Path()
+                                   .to('M', {endX, endY})
+                                   .to('L', {baseX - uy * 3.5, baseY + ux * 3.5})
+                                   .to('L', {baseX + uy * 3.5, baseY - ux * 3.5})
+                                   .to('Z', {})
+                                   .data},
+                         {"class", joined({"tip ", role})},
                          {"fill", std::string(colour)}});
     }
 };
@@ -236,26 +266,27 @@ void drawLink(Canvas& canvas, const Layout& layout, const Moment& moment, const 
     if (to.lane != laneIndex) {
         const LaneRows other = rowsOf(layout.lanes[to.lane]);
         const double endY = other.boxTop + kBoxHeight / 2.0;
-        canvas.arrow("M" + number(from.nextCentre) + " " + number(middle) + "L" + number(end.left) +
-                         " " + number(endY),
-                     end.left, endY, end.left - from.nextCentre, endY - middle, role, colour, width);
+        canvas.arrow(Path().to('M', {from.nextCentre, middle}).to('L', {double(end.left), endY}),
+                     end.left, endY, end.left - from.nextCentre, endY - middle, role, colour,
+                     width);
     } else if (to.column == fromColumn + 1) {
-        canvas.arrow("M" + number(from.nextCentre) + " " + number(middle) + "H" + number(end.left),
+        canvas.arrow(Path().to('M', {from.nextCentre, middle}).to('H', {double(end.left)}),
                      end.left, middle, 1, 0, role, colour, width);
     } else if (to.column > fromColumn) {
         const double endX = end.left + 7;
         const double top = rows.boxTop - kArcZone - 2;
-        canvas.arrow("M" + number(from.nextCentre) + " " + number(rows.boxTop) + "C" +
-                         number(from.nextCentre) + " " + number(top) + " " + number(endX) + " " +
-                         number(top) + " " + number(endX) + " " + number(rows.boxTop),
+        canvas.arrow(Path()
+                         .to('M', {from.nextCentre, double(rows.boxTop)})
+                         .to('C', {from.nextCentre, top, endX, top, endX, double(rows.boxTop)}),
                      endX, rows.boxTop, 0, 1, role, colour, width);
     } else {
         const double endX = end.valueCentre;
         const double bottom = rows.boxBottom + kArcZone + 2;
-        canvas.arrow("M" + number(from.nextCentre) + " " + number(rows.boxBottom) + "C" +
-                         number(from.nextCentre) + " " + number(bottom) + " " + number(endX) + " " +
-                         number(bottom) + " " + number(endX) + " " + number(rows.boxBottom),
-                     endX, rows.boxBottom, 0, -1, role, colour, width);
+        canvas.arrow(
+            Path()
+                .to('M', {from.nextCentre, double(rows.boxBottom)})
+                .to('C', {from.nextCentre, bottom, endX, bottom, endX, double(rows.boxBottom)}),
+            endX, rows.boxBottom, 0, -1, role, colour, width);
     }
 }
 
@@ -273,8 +304,8 @@ void drawNode(Canvas& canvas, const Layout& layout, const Step& step, const Mome
     const Box drawn = boxOf(column, node);
     const std::string_view caption = captionOf(mark);
     if (!caption.empty()) {
-        canvas.text(column.x + column.width / 2.0, rows.captionBaseline, caption, 10, "muted caption",
-                    kMuted, true);
+        canvas.text(column.x + column.width / 2.0, rows.captionBaseline, caption, 10,
+                    "muted caption", kMuted, true);
     }
     canvas.rect(drawn.left, rows.boxTop, drawn.valueWidth, kBoxHeight, mark, node.released);
     canvas.rect(drawn.left + drawn.valueWidth, rows.boxTop, kNextCell, kBoxHeight,
@@ -291,10 +322,10 @@ void drawNode(Canvas& canvas, const Layout& layout, const Step& step, const Mome
     }
     if (node.next == 0) {
         const int left = drawn.left + drawn.valueWidth;
-        canvas.element("path", {{"d", "M" + std::to_string(left + 3) + " " +
-                                          std::to_string(rows.boxBottom - 3) + "L" +
-                                          std::to_string(left + kNextCell - 3) + " " +
-                                          std::to_string(rows.boxTop + 3)},
+        canvas.element("path", {{"d", Path()
+                                          .to('M', {left + 3.0, rows.boxBottom - 3.0})
+                                          .to('L', {left + kNextCell - 3.0, rows.boxTop + 3.0})
+                                          .data},
                                 {"class", "box"},
                                 {"stroke", std::string(node.nextSetInStep ? kAccent : kInk)},
                                 {"stroke-width", node.nextSetInStep ? "2" : "1.3"}});
@@ -340,14 +371,16 @@ void drawRoot(Canvas& canvas, const Layout& layout, const Moment& moment, std::s
     const double fromY = rows.rootBaseline + 3;
     if (to->column == 0) {
         const double middle = rows.boxTop + kBoxHeight / 2.0;
-        canvas.arrow("M" + number(fromX) + " " + number(fromY) + "V" + number(middle) + "H" +
-                         number(end.left),
+        canvas.arrow(Path().to('M', {fromX, fromY}).to('V', {middle}).to('H', {double(end.left)}),
                      end.left, middle, 1, 0, linkRole(root.setInStep), linkColour(root.setInStep),
                      linkWidth(root.setInStep));
     } else {
         const double over = rows.boxTop - kCaptionLine;
-        canvas.arrow("M" + number(fromX) + " " + number(fromY) + "V" + number(over) + "H" +
-                         number(end.valueCentre) + "V" + number(rows.boxTop),
+        canvas.arrow(Path()
+                         .to('M', {fromX, fromY})
+                         .to('V', {over})
+                         .to('H', {end.valueCentre})
+                         .to('V', {double(rows.boxTop)}),
                      end.valueCentre, rows.boxTop, 0, 1, linkRole(root.setInStep),
                      linkColour(root.setInStep), linkWidth(root.setInStep));
     }
@@ -364,11 +397,11 @@ void drawVariables(Canvas& canvas, const Layout& layout, const Moment& moment,
         }
         const int firstBaseline = rows.namesTop + kVariableLine * stack.firstLine + 8;
         for (std::size_t line = 0; line < stack.names.size(); ++line) {
-            canvas.text(stack.x, firstBaseline + kVariableLine * static_cast<int>(line), stack.names[line],
-                        10, "var name", kVariable, true);
+            canvas.text(stack.x, firstBaseline + kVariableLine * static_cast<int>(line),
+                        stack.names[line], 10, "var name", kVariable, true);
         }
-        canvas.arrow("M" + number(stack.x) + " " + number(firstBaseline - 9) + "V" + number(top + 1),
-                     stack.x, top + 1, 0, -1, "var", kVariable, 1.2);
+        canvas.arrow(Path().to('M', {stack.x, firstBaseline - 9.0}).to('V', {top + 1}), stack.x,
+                     top + 1, 0, -1, "var", kVariable, 1.2);
     }
 }
 
@@ -399,7 +432,8 @@ std::string toSvg(const Layout& layout, const Step& step, const Moment& moment,
             y += kTextLine;
         }
     }
-    y += (layout.footerLines - static_cast<int>(table == nullptr ? 0 : footerOf(moment, *table).size())) *
+    y += (layout.footerLines -
+          static_cast<int>(table == nullptr ? 0 : footerOf(moment, *table).size())) *
          kTextLine;
     // The key: what each mark, colour and arrow of this step's pictures means.
     const int keyText = layout.width - kMargin * 2 - 28;
@@ -417,15 +451,13 @@ std::string toSvg(const Layout& layout, const Step& step, const Moment& moment,
         keyLine(meaningOf(mark));
     }
     if (layout.linksSet) {
-        canvas.arrow("M" + std::to_string(kMargin) + " " + std::to_string(y + 8) + "H" +
-                         std::to_string(kMargin + 22),
+        canvas.arrow(Path().to('M', {double(kMargin), y + 8.0}).to('H', {kMargin + 22.0}),
                      kMargin + 22, y + 8, 1, 0, "set", kAccent, 2.2);
         keyLine("a link set in this step");
     }
     if (layout.variables) {
-        canvas.arrow("M" + std::to_string(kMargin + 11) + " " + std::to_string(y + 13) + "V" +
-                         std::to_string(y + 2),
-                     kMargin + 11, y + 2, 0, -1, "var", kVariable, 1.2);
+        canvas.arrow(Path().to('M', {kMargin + 11.0, y + 13.0}).to('V', {y + 2.0}), kMargin + 11,
+                     y + 2, 0, -1, "var", kVariable, 1.2);
         keyLine("a variable of the list code, under the node it points at");
     }
     const int height = y + kMargin;
@@ -434,14 +466,13 @@ std::string toSvg(const Layout& layout, const Step& step, const Moment& moment,
     const std::string label = escaped(name);
     const std::string across = std::to_string(layout.width);
     const std::string down = std::to_string(height);
-    document.put({R"(<svg xmlns="http://www.w3.org/2000/svg" class="lists" role="img" width=")", across,
-                  R"(" height=")", down, R"(" viewBox="0 0 )", across, " ", down, R"(" font-family=")",
-                  kFont, R"(" aria-label=")", label, R"("><title>)", label, "</title><style>", kStyle,
-                  "</style>"});
-    document.element("rect", {{"class", "paper"},
-                              {"width", "100%"},
-                              {"height", "100%"},
-                              {"fill", std::string(kPaper)}});
+    document.put({R"(<svg xmlns="http://www.w3.org/2000/svg" class="lists" role="img" width=")",
+                  across, R"(" height=")", down, R"(" viewBox="0 0 )", across, " ", down,
+                  R"(" font-family=")", kFont, R"(" aria-label=")", label, R"("><title>)", label,
+                  "</title><style>", kStyle, "</style>"});
+    document.element(
+        "rect",
+        {{"class", "paper"}, {"width", "100%"}, {"height", "100%"}, {"fill", std::string(kPaper)}});
     document.put({canvas.body, "</svg>\n"});
     return document.body;
 }

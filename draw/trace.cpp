@@ -53,70 +53,96 @@ void place(std::vector<std::optional<Info>>& byNumber, std::uint32_t number, Inf
     byNumber[number] = std::move(info);
 }
 
-// Reads one row into the table; false when it is not one of the table's forms.
-bool readRow(SiteTable& table, const std::vector<std::string_view>& words) {
-    const std::string_view kind = words.front();
-    const auto index = [&](std::size_t at) { return numberOf<std::size_t>(words[at]); };
-    const auto function = [&](std::size_t at) {
-        const auto found = index(at);
-        return found && *found < table.functions.size() ? found : std::nullopt;
-    };
-    if (kind == "function" && words.size() == 6) {
-        const auto first = numberOf<int>(words[4]);
-        const auto last = numberOf<int>(words[5]);
-        if (index(1) != table.functions.size() || !first || !last) {
-            return false;
-        }
-        table.functions.push_back({std::string(words[2]), std::string(words[3]), *first, *last});
-        return true;
-    }
-    if (kind == "variable" && words.size() == 7) {
-        const auto owner = function(2);
-        const auto holds = holdsOf(words[4]);
-        const auto start = numberOf<std::uint32_t>(words[5]);
-        const auto end = numberOf<std::uint32_t>(words[6]);
-        if (index(1) != table.variables.size() || !owner || !holds || !start || !end) {
-            return false;
-        }
-        table.variables.push_back({*owner, std::string(words[3]), *holds, *start, *end});
-        return true;
-    }
-    const auto number = numberOf<std::uint32_t>(words.size() > 1 ? words[1] : "");
-    if ((kind == "entry" || kind == "exit") && words.size() == 3) {
-        const auto owner = function(2);
-        if (!number || !owner || (*number & kLogBit) != 0) {
-            return false;
-        }
-        place(table.logs, *number, LogInfo{kind == "entry", *owner});
-        return true;
-    }
-    const bool store = kind == "store" && words.size() == 7;
-    if (!store && !(kind == "load" && words.size() == 5)) {
+using Words = std::vector<std::string_view>;
+
+std::optional<std::size_t> functionOf(const SiteTable& table, std::string_view word) {
+    const auto found = numberOf<std::size_t>(word);
+    return found && *found < table.functions.size() ? found : std::nullopt;
+}
+
+bool readFunction(SiteTable& table, const Words& words) {
+    const auto first = numberOf<int>(words[4]);
+    const auto last = numberOf<int>(words[5]);
+    if (numberOf<std::size_t>(words[1]) != table.functions.size() || !first || !last) {
         return false;
     }
-    const auto owner = function(2);
+    table.functions.push_back({std::string(words[2]), std::string(words[3]), *first, *last});
+    return true;
+}
+
+bool readVariable(SiteTable& table, const Words& words) {
+    const auto owner = functionOf(table, words[2]);
+    const auto holds = holdsOf(words[4]);
+    const auto start = numberOf<std::uint32_t>(words[5]);
+    const auto end = numberOf<std::uint32_t>(words[6]);
+    if (numberOf<std::size_t>(words[1]) != table.variables.size() || !owner || !holds || !start ||
+        !end) {
+        return false;
+    }
+    table.variables.push_back({*owner, std::string(words[3]), *holds, *start, *end});
+    return true;
+}
+
+bool readLog(SiteTable& table, const Words& words) {
+    const auto number = numberOf<std::uint32_t>(words[1]);
+    const auto owner = functionOf(table, words[2]);
+    if (!number || !owner || (*number & kLogBit) != 0) {
+        return false;
+    }
+    place(table.logs, *number, LogInfo{words[0] == "entry", *owner});
+    return true;
+}
+
+// A store's variable, if it names one, and whether it is a parameter's copy on entry.
+bool readStore(const SiteTable& table, const Words& words, SiteInfo& site) {
+    if (words[5] != "-") {
+        const auto variable = numberOf<std::size_t>(words[5]);
+        if (!variable || *variable >= table.variables.size() ||
+            table.variables[*variable].function != site.function) {
+            return false;
+        }
+        site.variable = variable;
+    }
+    if (words[6] != "0" && words[6] != "1") {
+        return false;
+    }
+    site.onEntry = words[6] == "1";
+    return true;
+}
+
+bool readSite(SiteTable& table, const Words& words) {
+    const bool store = words[0] == "store";
+    const auto number = numberOf<std::uint32_t>(words[1]);
+    const auto owner = functionOf(table, words[2]);
     const auto line = numberOf<int>(words[3]);
     const auto offset = numberOf<std::uint32_t>(words[4]);
     if (!number || !owner || !line || !offset || (*number & kLogBit) != 0) {
         return false;
     }
     SiteInfo site{store ? SiteKind::Store : SiteKind::Load, *owner, *line, *offset, {}, false};
-    if (store) {
-        if (words[5] != "-") {
-            const auto variable = index(5);
-            if (!variable || *variable >= table.variables.size() ||
-                table.variables[*variable].function != *owner) {
-                return false;
-            }
-            site.variable = variable;
-        }
-        if (words[6] != "0" && words[6] != "1") {
-            return false;
-        }
-        site.onEntry = words[6] == "1";
+    if (store && !readStore(table, words, site)) {
+        return false;
     }
     place(table.sites, *number, site);
     return true;
+}
+
+// Reads one row into the table; false when it is not one of the table's forms.
+bool readRow(SiteTable& table, const Words& words) {
+    const std::string_view kind = words.front();
+    if (kind == "function" && words.size() == 6) {
+        return readFunction(table, words);
+    }
+    if (kind == "variable" && words.size() == 7) {
+        return readVariable(table, words);
+    }
+    if ((kind == "entry" || kind == "exit") && words.size() == 3) {
+        return readLog(table, words);
+    }
+    if ((kind == "store" && words.size() == 7) || (kind == "load" && words.size() == 5)) {
+        return readSite(table, words);
+    }
+    return false;
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ Run turnaboutRun(std::span<const std::int32_t> values, Observation observation) 
         last->next = createNode(value);
         last = last->next;
     }
-    Recorder recorder(observation, {{"list", reinterpret_cast<Address>(&list), 0, true}});
+    Recorder recorder(observation, {{"list", addressOf(&list), 0, true}});
     std::FILE* const out = recorder.output.stream;
 
     recorder.begin(StepKind::Print, "turnabout::printList(list)", 0);
@@ -24,8 +24,8 @@ Run turnaboutRun(std::span<const std::int32_t> values, Observation observation) 
     turnabout::printList(list, out);
     recorder.end();
 
-    recorder.begin(StepKind::Reversal, "list = turnabout::reverseList(list)\nturnabout::printList(list)",
-                   0);
+    recorder.begin(StepKind::Reversal,
+                   "list = turnabout::reverseList(list)\nturnabout::printList(list)", 0);
     list = turnabout::reverseList(list);
     std::fputs("Reversed list: ", out);
     turnabout::printList(list, out);

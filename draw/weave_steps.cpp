@@ -16,9 +16,9 @@ Run weaveRun(std::span<const std::int32_t> listAValues, std::span<const std::int
     Node* listA = createNode(0);
     Node* listB = createNode(0);
     Node* listC = createNode(0);
-    Recorder recorder(observation, {{"listA", reinterpret_cast<Address>(&listA)},
-                                    {"listB", reinterpret_cast<Address>(&listB)},
-                                    {"listC", reinterpret_cast<Address>(&listC)}});
+    Recorder recorder(
+        observation,
+        {{"listA", addressOf(&listA)}, {"listB", addressOf(&listB)}, {"listC", addressOf(&listC)}});
     std::FILE* const out = recorder.output.stream;
 
     const auto insertEach = [&](Node*& list, const std::string& name, std::size_t root,
@@ -40,8 +40,8 @@ Run weaveRun(std::span<const std::int32_t> listAValues, std::span<const std::int
     weave::printList(&listB, out);
     recorder.end();
 
-    recorder.begin(StepKind::Merge, "weave::mergeLists(&listA, &listB, &listC)\nweave::printList(&listC)",
-                   2);
+    recorder.begin(StepKind::Merge,
+                   "weave::mergeLists(&listA, &listB, &listC)\nweave::printList(&listC)", 2);
     weave::mergeLists(&listA, &listB, &listC);
     std::fputs("Merged List C: ", out);
     weave::printList(&listC, out);

@@ -1,7 +1,8 @@
 #include "draw/words.hpp"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "draw/marks.hpp"
@@ -9,6 +10,13 @@
 namespace draw {
 
 namespace {
+
+std::string joined(std::string_view a, std::string_view b, std::string_view c) {
+    std::string whole(a);
+    whole += b;
+    whole += c;
+    return whole;
+}
 
 bool isHeader(const Moment& moment, Address node) {
     return std::any_of(moment.roots.begin(), moment.roots.end(),
@@ -26,8 +34,7 @@ std::string chainWords(const Moment& moment, Address first, std::vector<Address>
     Address at = first;
     while (at != 0) {
         const auto node = moment.nodes.find(at);
-        if (node == moment.nodes.end() ||
-            std::find(told.begin(), told.end(), at) != told.end()) {
+        if (node == moment.nodes.end() || std::find(told.begin(), told.end(), at) != told.end()) {
             return words + (words.empty() ? "" : " → ") + nameOf(moment, at);
         }
         told.push_back(at);
@@ -43,10 +50,12 @@ std::string chainWords(const Moment& moment, Address first, std::vector<Address>
 std::string rootName(const Moment& moment, Address pointer) {
     const auto root = std::find_if(moment.roots.begin(), moment.roots.end(),
                                    [&](const Root& r) { return r.address == pointer; });
-    return root == moment.roots.end() ? (pointer == 0 ? "null" : "a pointer of no list") : root->name;
+    return root == moment.roots.end() ? (pointer == 0 ? "null" : "a pointer of no list")
+                                      : root->name;
 }
 
-std::string variableWords(const Moment& moment, const VariableState& state, const SiteTable& table) {
+std::string variableWords(const Moment& moment, const VariableState& state,
+                          const SiteTable& table) {
     const VariableInfo& info = table.variables[state.variable];
     switch (info.holds) {
         case Holds::Node:
@@ -59,11 +68,153 @@ std::string variableWords(const Moment& moment, const VariableState& state, cons
     return info.name;
 }
 
-const char* ordinal(std::size_t position) {
-    static constexpr std::array<const char*, 4> kSuffixes{"th", "st", "nd", "rd"};
+// "1st", "2nd", "3rd", "4th", "11th", "21st".
+std::string ordinal(std::size_t position) {
     const std::size_t lastTwo = position % 100;
-    const std::size_t last = position % 10;
-    return (lastTwo >= 11 && lastTwo <= 13) || last > 3 ? kSuffixes[0] : kSuffixes[last];
+    const char* suffix = "th";
+    if (lastTwo < 11 || lastTwo > 13) {
+        switch (position % 10) {
+            case 1:
+                suffix = "st";
+                break;
+            case 2:
+                suffix = "nd";
+                break;
+            case 3:
+                suffix = "rd";
+                break;
+            default:
+                break;
+        }
+    }
+    return std::to_string(position) + suffix;
+}
+
+// Words joined by `between`, after `lead` for the first.
+std::string listed(const std::vector<std::string>& words, std::string_view lead = "",
+                   std::string_view between = ", ") {
+    std::string line;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        line += i == 0 ? lead : between;
+        line += words[i];
+    }
+    return line;
+}
+
+// The chains of the nodes that no root reaches, each from a node that none of them links to, and
+// then what is left: a ring of nodes that only link one another. In the order of their words, not
+// of where the memory happens to hold them.
+std::vector<std::string> looseChains(const Moment& moment, std::vector<Address>& told) {
+    const auto untold = [&](Address node) {
+        return std::find(told.begin(), told.end(), node) == told.end();
+    };
+    const auto linkedTo = [&](Address node) {
+        return std::any_of(moment.nodes.begin(), moment.nodes.end(), [&](const auto& other) {
+            return !other.second.released && other.second.nextKnown && other.second.next == node &&
+                   other.first != node;
+        });
+    };
+    std::vector<std::string> loose;
+    for (const bool ringsToo : {false, true}) {
+        for (const auto& entry : moment.nodes) {
+            if (!entry.second.released && untold(entry.first) &&
+                (ringsToo || !linkedTo(entry.first))) {
+                loose.push_back(chainWords(moment, entry.first, told));
+            }
+        }
+    }
+    std::sort(loose.begin(), loose.end());
+    return loose;
+}
+
+// What a step's records did to the links, in the order they did it ("0 → 12"), leaving out a link
+// set to what it already held; and the nodes it made, in the order their values were written.
+struct LinksAndNodes {
+    std::vector<std::string> links;
+    std::vector<Address> made;
+    Moment end;
+};
+
+LinksAndNodes linksAndNodesOf(const Run& run, const Step& step, const SiteTable& table) {
+    LinksAndNodes found{{}, {}, step.start};
+    Moment& moment = found.end;
+    for (std::size_t at = step.firstRecord; at < step.endRecord; ++at) {
+        const Record& record = run.records[at];
+        const Address link = record.address - offsetof(Node, next);
+        const auto before = moment.nodes.find(link);
+        const bool knownBefore = before != moment.nodes.end() && before->second.nextKnown;
+        const Address linkBefore = knownBefore ? before->second.next : 0;
+        const Effect effect = apply(moment, record, table);
+        if (effect == Effect::Data && moment.nodes.at(record.address).made &&
+            std::find(found.made.begin(), found.made.end(), record.address) == found.made.end()) {
+            found.made.push_back(record.address);
+        }
+        if (effect == Effect::Head) {
+            found.links.push_back(rootName(moment, record.address) + " → " +
+                                  pointee(moment, record.value));
+        } else if (effect == Effect::Next && (!knownBefore || linkBefore != record.value)) {
+            found.links.push_back(nameOf(moment, link) + " → " + pointee(moment, record.value));
+        }
+    }
+    return found;
+}
+
+// Where the merge left list C's own node: "listC's own node 0 is 3rd of 3".
+std::vector<std::string> ownPlaces(const Step& step) {
+    std::vector<std::string> places;
+    const Root& result = step.end.roots[step.focus];
+    const std::vector<Address> chain = chainFrom(step.end, result.value);
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        if (markOf(step, step.replayed, chain[i]) == Mark::Own) {
+            places.push_back(result.name + "'s own node " + nameOf(step.end, chain[i]) + " is " +
+                             ordinal(i + 1) + " of " + std::to_string(chain.size()));
+        }
+    }
+    return places;
+}
+
+// What the step's writes did, each part in words.
+std::vector<std::string> partsOf(const Run& run, const Step& step, const SiteTable& table) {
+    const LinksAndNodes found = linksAndNodesOf(run, step, table);
+    const Moment& moment = found.end;
+    std::vector<std::string> parts{std::to_string(step.writes.size()) +
+                                   (step.writes.size() == 1 ? " write" : " writes")};
+    std::vector<std::string> made;
+    for (const Address node : found.made) {
+        const Mark mark = markOf(step, moment, node);
+        const bool copied = mark == Mark::FromA || mark == Mark::FromB;
+        made.push_back(nameOf(moment, node) + (copied ? joined(" (", captionOf(mark), ")") : ""));
+    }
+    if (!made.empty()) {
+        parts.push_back(listed(made, "made "));
+    }
+    std::vector<std::string> passed;  // in the order of their lists
+    for (const Root& root : step.start.roots) {
+        for (const Address node : chainFrom(step.start, root.value)) {
+            if (markOf(step, moment, node) == Mark::Passed) {
+                passed.push_back(nameOf(moment, node));
+            }
+        }
+    }
+    if (!passed.empty()) {
+        parts.push_back(listed(passed, "the walk passed "));
+    }
+    const std::size_t links = found.links.size();
+    parts.push_back(links == 0 ? std::string("set no link")
+                    : links == 1
+                        ? listed(found.links, "set 1 link: ")
+                        : listed(found.links, "set " + std::to_string(links) + " links: "));
+    const auto released = std::count_if(moment.nodes.begin(), moment.nodes.end(),
+                                        [](const auto& node) { return node.second.released; });
+    if (released > 0) {
+        parts.push_back("released " + std::to_string(released) +
+                        (released == 1 ? " node" : " nodes"));
+    }
+    if (step.kind == StepKind::Merge) {
+        const std::vector<std::string> places = ownPlaces(step);
+        parts.insert(parts.end(), places.begin(), places.end());
+    }
+    return parts;
 }
 
 }  // namespace
@@ -81,59 +232,33 @@ std::string nameOf(const Moment& moment, Address node) {
 std::string textOf(const Moment& moment, const SiteTable* table) {
     std::vector<std::string> lines;
     std::vector<Address> told;
-    for (const Root& root : moment.roots) {
-        lines.push_back(root.name + " → " + chainWords(moment, root.value, told));
-    }
-    std::vector<std::string> loose;
-    std::string released;
-    for (const auto& entry : moment.nodes) {
-        const Address address = entry.first;
-        if (entry.second.released) {
-            released += (released.empty() ? "" : ", ") + nameOf(moment, address);
-            continue;
-        }
-        const bool reached = std::find(told.begin(), told.end(), address) != told.end();
-        const bool linkedTo = std::any_of(moment.nodes.begin(), moment.nodes.end(), [&](const auto& other) {
-            return !other.second.released && other.second.nextKnown && other.second.next == address &&
-                   other.first != address;
-        });
-        if (!reached && !linkedTo) {
-            loose.push_back(chainWords(moment, address, told));
-        }
-    }
-    // What is left is a ring of nodes that only link one another.
-    for (const auto& [address, node] : moment.nodes) {
-        if (!node.released && std::find(told.begin(), told.end(), address) == told.end()) {
-            loose.push_back(chainWords(moment, address, told));
-        }
-    }
+    std::transform(
+        moment.roots.begin(), moment.roots.end(), std::back_inserter(lines),
+        [&](const Root& root) { return root.name + " → " + chainWords(moment, root.value, told); });
+    const std::vector<std::string> loose = looseChains(moment, told);
     if (!loose.empty()) {
-        // In the order of their words, not of where the memory happens to hold them.
-        std::sort(loose.begin(), loose.end());
-        std::string line = "not in a list:";
-        for (std::size_t i = 0; i < loose.size(); ++i) {
-            line += (i == 0 ? " " : "; ") + loose[i];
+        lines.push_back(listed(loose, "not in a list: ", "; "));
+    }
+    std::vector<std::string> released;
+    for (const auto& entry : moment.nodes) {
+        if (entry.second.released) {
+            released.push_back(nameOf(moment, entry.first));
         }
-        lines.push_back(line);
     }
     if (!released.empty()) {
-        lines.push_back("freed: " + released);
+        lines.push_back(listed(released, "freed: "));
     }
     if (table != nullptr) {
         for (const Frame& frame : moment.frames) {
-            std::string line = table->functions[frame.function].name + ":";
             const std::vector<VariableState> live = liveVariables(frame, *table);
-            for (std::size_t i = 0; i < live.size(); ++i) {
-                line += (i == 0 ? " " : ", ") + variableWords(moment, live[i], *table);
-            }
-            lines.push_back(line);
+            std::vector<std::string> variables;
+            std::transform(
+                live.begin(), live.end(), std::back_inserter(variables),
+                [&](const VariableState& state) { return variableWords(moment, state, *table); });
+            lines.push_back(table->functions[frame.function].name + ":" + listed(variables, " "));
         }
     }
-    std::string text;
-    for (const std::string& line : lines) {
-        text += (text.empty() ? "" : "\n") + line;
-    }
-    return text;
+    return listed(lines, "", "\n");
 }
 
 std::string writeWords(const Moment& after, const Record& record, const SiteTable& table) {
@@ -150,8 +275,9 @@ std::string writeWords(const Moment& after, const Record& record, const SiteTabl
                    : info.name + " now points at " +
                          (info.holds == Holds::Head ? rootName(after, record.value)
                                                     : pointee(after, record.value));
-    } else if (const auto root = std::find_if(after.roots.begin(), after.roots.end(),
-                                              [&](const Root& r) { return r.address == record.address; });
+    } else if (const auto root =
+                   std::find_if(after.roots.begin(), after.roots.end(),
+                                [&](const Root& r) { return r.address == record.address; });
                root != after.roots.end()) {
         what = root->name + " now points at " + pointee(after, record.value);
     } else if (after.nodes.contains(record.address)) {
@@ -164,6 +290,14 @@ std::string writeWords(const Moment& after, const Record& record, const SiteTabl
     }
     return "Line " + std::to_string(site->line) + " of " + function.file + ", in " + function.name +
            ": " + what + ".";
+}
+
+std::string inOneLine(const std::string& text) {
+    std::string line;
+    for (const char c : text) {
+        line += c == '\n' ? std::string("; ") : std::string(1, c);
+    }
+    return line;
 }
 
 std::string callStack(const Moment& moment, const SiteTable& table) {
@@ -185,81 +319,14 @@ std::string sourceOf(const Record& record, const SiteTable& table) {
 }
 
 std::string stepWords(const Run& run, const Step& step, const SiteTable* table) {
-    std::string words = step.code;
-    std::replace(words.begin(), words.end(), '\n', ',');
-    std::vector<std::string> parts;
+    std::string words;
+    for (const char c : step.code) {
+        words += c == '\n' ? std::string(", ") : std::string(1, c);
+    }
     if (table != nullptr && !step.writes.empty()) {
-        Moment moment = step.start;
-        std::string links;
-        std::size_t linkCount = 0;
-        for (std::size_t at = step.firstRecord; at < step.endRecord; ++at) {
-            const Effect effect = apply(moment, run.records[at], *table);
-            if (effect == Effect::Next || effect == Effect::Head) {
-                const Record& record = run.records[at];
-                const std::string from = effect == Effect::Head
-                                             ? rootName(moment, record.address)
-                                             : nameOf(moment, record.address - offsetof(Node, next));
-                links += (links.empty() ? "" : ", ") + from + " → " + pointee(moment, record.value);
-                ++linkCount;
-            }
-        }
-        parts.push_back(std::to_string(step.writes.size()) + (step.writes.size() == 1 ? " write" : " writes"));
-        std::vector<std::string> made;
-        std::vector<std::string> passed;
-        std::size_t released = 0;
-        for (const auto& [address, node] : moment.nodes) {
-            const Mark mark = markOf(step, moment, address);
-            if (node.made) {
-                const std::string_view caption = captionOf(mark);
-                made.push_back(nameOf(moment, address) +
-                               (mark == Mark::FromA || mark == Mark::FromB
-                                    ? " (" + std::string(caption) + ")"
-                                    : ""));
-            }
-            if (mark == Mark::Passed) {
-                passed.push_back(nameOf(moment, address));
-            }
-            released += node.released ? 1 : 0;
-        }
-        if (!made.empty()) {
-            std::string line = "made ";
-            for (std::size_t i = 0; i < made.size(); ++i) {
-                line += (i == 0 ? "" : ", ") + made[i];
-            }
-            parts.push_back(line);
-        }
-        if (!passed.empty()) {
-            std::string line = "the walk passed ";
-            for (std::size_t i = 0; i < passed.size(); ++i) {
-                line += (i == 0 ? "" : ", ") + passed[i];
-            }
-            parts.push_back(line);
-        }
-        parts.push_back(linkCount == 0 ? "set no link"
-                                       : (linkCount == 1 ? "set 1 link: " : "set " + std::to_string(linkCount) +
-                                                                                " links: ") +
-                                             links);
-        if (released > 0) {
-            parts.push_back("released " + std::to_string(released) + (released == 1 ? " node" : " nodes"));
-        }
-        if (step.kind == StepKind::Merge) {
-            const Root& result = step.end.roots[step.focus];
-            const std::vector<Address> chain = chainFrom(step.end, result.value);
-            for (std::size_t i = 0; i < chain.size(); ++i) {
-                if (step.start.nodes.contains(chain[i]) && markOf(step, step.replayed, chain[i]) == Mark::Own) {
-                    parts.push_back(result.name + "'s own node " + nameOf(step.end, chain[i]) + " is " +
-                                    std::to_string(i + 1) + ordinal(i + 1) + " of " +
-                                    std::to_string(chain.size()));
-                }
-            }
-        }
+        words += listed(partsOf(run, step, *table), ": ", "; ");
     }
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        words += (i == 0 ? ": " : "; ") + parts[i];
-    }
-    std::string lists = textOf(step.end, nullptr);
-    std::replace(lists.begin(), lists.end(), '\n', ';');
-    return words + ". " + lists;
+    return words + ". " + inOneLine(textOf(step.end, nullptr));
 }
 
 }  // namespace draw

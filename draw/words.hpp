@@ -19,6 +19,9 @@ std::string nameOf(const Moment& moment, Address node);
 // listA, value = 36, current → 12").
 std::string textOf(const Moment& moment, const SiteTable* table);
 
+// Lines of text as one line, each after a semicolon.
+std::string inOneLine(const std::string& text);
+
 // What the write at `record` did: "Line 16 of weave/sorted_list.cpp, in insertNode: current now
 // points at 36."
 std::string writeWords(const Moment& after, const Record& record, const SiteTable& table);

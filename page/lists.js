@@ -74,7 +74,7 @@ function problemOf(error, program) {
     return `The run ended with exit status ${error.status}. Run again to start afresh.`;
   }
   if (error instanceof TraceFull) {
-    return `The run stopped: the list code made more than ${recordBound.toLocaleString("en")} reads, writes and calls, the most the page records, and a run of ${program} on 20 values a list makes fewer than 7,000. Run again to start afresh.`;
+    return `The run stopped: the list code made more than ${recordBound.toLocaleString("en")} reads, writes and calls, the most the page records, where a run of ${program} on 20 values a list makes at most about 8,200. Run again to start afresh.`;
   }
   return `The list code stopped: ${error.message}. Run again to start afresh.`;
 }
@@ -170,7 +170,8 @@ function showSource(section, where, stack) {
   section.lines.replaceChildren(...items);
 }
 
-// Shows the section's moment. `say` is what the live region says of it, if anything.
+// Shows the section's moment. `say` is what the live region says of it: "step" or "write" for the
+// moment in words, other words as they stand, and nothing new when null.
 async function render(section, say = "") {
   const module = await moduleOf(section);
   const field = (which) => module.text(module.exports.writeText(section.at, section.write, which));
@@ -183,8 +184,10 @@ async function render(section, say = "") {
   section.text.textContent = field(2);
   section.output.textContent = field(3);
   showSource(section, field(4), field(5));
-  section.announce.textContent =
-    say === "step" ? `${step}, ${write}: ${words}` : say === "write" ? `${write}: ${words}` : say;
+  if (say !== null) {
+    section.announce.textContent =
+      say === "step" ? `${step}, ${write}: ${words}` : say === "write" ? `${write}: ${words}` : say;
+  }
   section.previousStep.setAttribute("aria-disabled", String(section.at === 0));
   section.nextStep.setAttribute("aria-disabled", String(section.at === section.steps.length - 1));
   section.previousWrite.setAttribute("aria-disabled", String(atStart(section)));
@@ -255,7 +258,7 @@ function togglePlay(section) {
       stopPlaying(section);
     }
     // While playing, only a new step is told, and briefly.
-    await move(section, true, section.at === stepBefore ? "" : counters(section).step);
+    await move(section, true, section.at === stepBefore ? null : `${counters(section).step} begins`);
     if (playing && section.timer !== null) {
       section.timer = setTimeout(tick, Number(section.speed.value));
     }
@@ -271,7 +274,7 @@ function pictureFileName(section) {
   for (const c of values) {
     hash = Math.imul(hash ^ c.charCodeAt(0), 16777619) >>> 0;
   }
-  const shown = values.length <= 60 ? values : `${values.slice(0, 48)}-${hash.toString(16)}`;
+  const shown = values.length <= 60 ? values : `${values.slice(0, 48)}-${hash.toString(16).padStart(8, "0")}`;
   const { write } = counters(section);
   return `${section.program}-${shown}-step-${section.at + 1}-write-${write.split(" ")[1]}.svg`;
 }

@@ -24,9 +24,10 @@ export class TraceFull extends Error {
 const ENOSYS = 52;
 
 // `lists` and `observer` are compiled modules, `sites` the site table's text, `memoryPages` the
-// module's memory as { initial, maximum } in 64 KiB pages. Returns the module's exports, its
-// memory, and `text(address)`, the zero-ended UTF-8 text at an address of it.
-export async function openLists({ lists, observer, sites, memoryPages }) {
+// module's memory as { initial, maximum } in 64 KiB pages, `records` the most records a run may
+// make (0: the module's own bound). Returns the module's exports, its memory, and `text(address)`,
+// the zero-ended UTF-8 text at an address of it.
+export async function openLists({ lists, observer, sites, memoryPages, records = 0 }) {
   const memory = new WebAssembly.Memory(memoryPages);
   const watching = await WebAssembly.instantiate(observer, {
     env: { memory },
@@ -54,7 +55,7 @@ export async function openLists({ lists, observer, sites, memoryPages }) {
 
   const table = new TextEncoder().encode(sites);
   new Uint8Array(memory.buffer, exports.siteBuffer(table.length), table.length).set(table);
-  const log = exports.useSites();
+  const log = exports.useSites(records);
   if (log === 0) {
     throw new Error("the module cannot read its table of sites");
   }

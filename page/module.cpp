@@ -1,13 +1,15 @@
 // The page's only way into the list code, compiled with it into one WebAssembly module: the page
 // hands the module the table of the list code's sites, writes a learner's values into
 // valueBuffer(), runs one program's steps on them, and reads each step's texts and each write's.
-// Every list operation and every picture is the C++ of node/, weave/, turnabout/, output/ and draw/.
+// Every list operation and every picture is the C++ of node/, weave/, turnabout/, output/ and
+// draw/.
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <span>
@@ -50,7 +52,7 @@ std::vector<draw::Layout> layouts;
 struct Shown {
     std::size_t step = 0;
     std::size_t write = 0;
-    draw::Moment moment;
+    draw::Moment moment;  // cppcheck-suppress unusedStructMember
 };
 std::optional<Shown> shown;
 std::string answer;  // the text last handed to the page
@@ -90,9 +92,8 @@ std::int32_t keep(Perform perform) {
     const draw::SiteTable* sites = table ? &*table : nullptr;
     lastRun = perform(draw::Observation{page::beginRun(), sites});
     // Laid out now, so that stepping into a step draws at once.
-    for (const draw::Step& step : lastRun.steps) {
-        layouts.push_back(draw::layoutOf(lastRun, step, sites));
-    }
+    std::transform(lastRun.steps.begin(), lastRun.steps.end(), std::back_inserter(layouts),
+                   [&](const draw::Step& step) { return draw::layoutOf(lastRun, step, sites); });
     return static_cast<std::int32_t>(lastRun.steps.size());
 }
 
@@ -110,7 +111,8 @@ const draw::Moment& momentAt(std::size_t step, std::size_t write) {
         return shown->moment;
     }
     if (shown && shown->step == step && shown->write < write) {
-        draw::replay(shown->moment, lastRun, chosen.writes[shown->write] + 1, chosen.writes[write], *table);
+        draw::replay(shown->moment, lastRun, chosen.writes[shown->write] + 1, chosen.writes[write],
+                     *table);
         shown->write = write;
         return shown->moment;
     }
@@ -125,9 +127,7 @@ const char* handOver(std::string text) {
 
 // A picture's name: what the write did, then the lists.
 std::string pictureName(const std::string& what, const draw::Moment& moment) {
-    std::string lists = draw::textOf(moment, table ? &*table : nullptr);
-    std::replace(lists.begin(), lists.end(), '\n', ';');
-    return what + " " + lists;
+    return what + " " + draw::inOneLine(draw::textOf(moment, table ? &*table : nullptr));
 }
 
 }  // namespace
@@ -166,15 +166,16 @@ LISTDEMO_EXPORT(siteBuffer) char* siteBuffer(std::int32_t length) {
     return siteText.data();
 }
 
-// Reads the site table from siteBuffer() and readies the trace log to observe by it. Returns the
-// address of the log, for the observer, or 0 when the table cannot be read.
-LISTDEMO_EXPORT(useSites) page::TraceLog* useSites() {
+// Reads the site table from siteBuffer() and readies the trace log to observe by it, with room for
+// `records` records (0 for recordBound()). Returns the address of the log, for the observer, or 0
+// when the table cannot be read.
+LISTDEMO_EXPORT(useSites) page::TraceLog* useSites(std::uint32_t records) {
     table = draw::parseSiteTable(siteText);
     siteText = {};
     if (!table) {
         return nullptr;
     }
-    page::observe(*table, kRecordBound);
+    page::observe(*table, records == 0 ? kRecordBound : records);
     return &page::traceLog();
 }
 
@@ -210,8 +211,9 @@ LISTDEMO_EXPORT(recordCount) std::uint32_t recordCount() {
     return static_cast<std::uint32_t>(lastRun.records.size());
 }
 
-// One text of a step of the last run, as UTF-8 ended by a zero byte: 0 its code, 1 what it did.
-// Empty for a step or a field that is not there. Valid until the next call.
+// One text of a step of the last run, as UTF-8 ended by a zero byte: 0 its code, 1 what it did, 2
+// its lists as it ended, read from the real nodes. Empty for a step or a field that is not there.
+// Valid until the next call.
 LISTDEMO_EXPORT(stepText) const char* stepText(std::int32_t step, std::int32_t field) {
     const draw::Step* chosen = stepAt(step);
     if (chosen == nullptr) {
@@ -222,6 +224,8 @@ LISTDEMO_EXPORT(stepText) const char* stepText(std::int32_t step, std::int32_t f
             return chosen->code.c_str();
         case 1:
             return handOver(draw::stepWords(lastRun, *chosen, table ? &*table : nullptr));
+        case 2:
+            return handOver(draw::textOf(chosen->end, nullptr));
         default:
             return "";
     }
@@ -237,8 +241,8 @@ LISTDEMO_EXPORT(writeCount) std::int32_t writeCount(std::int32_t step) {
 // nothing): 0 what the write did, 1 the picture (SVG), 2 the picture in text, 3 the output so far,
 // 4 where it is in the source ("FILE FIRST LAST LINE"), 5 the functions running. Valid until the
 // next call.
-LISTDEMO_EXPORT(writeText) const char* writeText(std::int32_t step, std::int32_t write,
-                                                 std::int32_t field) {
+LISTDEMO_EXPORT(writeText)
+const char* writeText(std::int32_t step, std::int32_t write, std::int32_t field) {
     const draw::Step* chosen = stepAt(step);
     if (chosen == nullptr || write < 0 ||
         (static_cast<std::size_t>(write) >= chosen->writes.size() && write != 0)) {
@@ -247,9 +251,11 @@ LISTDEMO_EXPORT(writeText) const char* writeText(std::int32_t step, std::int32_t
     const auto at = static_cast<std::size_t>(write);
     const draw::SiteTable* sites = table ? &*table : nullptr;
     const bool writes = !chosen->writes.empty() && sites != nullptr;
-    const draw::Moment& moment = writes ? momentAt(static_cast<std::size_t>(step), at) : chosen->end;
-    const std::string what = writes ? draw::writeWords(moment, lastRun.records[chosen->writes[at]], *sites)
-                                    : draw::stepWords(lastRun, *chosen, sites);
+    const draw::Moment& moment =
+        writes ? momentAt(static_cast<std::size_t>(step), at) : chosen->end;
+    const std::string what =
+        writes ? draw::writeWords(moment, lastRun.records[chosen->writes[at]], *sites)
+               : draw::stepWords(lastRun, *chosen, sites);
     switch (field) {
         case 0:
             return handOver(what);
@@ -261,7 +267,8 @@ LISTDEMO_EXPORT(writeText) const char* writeText(std::int32_t step, std::int32_t
         case 3:
             return handOver(draw::outputAt(lastRun, *chosen, at));
         case 4:
-            return handOver(writes ? draw::sourceOf(lastRun.records[chosen->writes[at]], *sites) : "");
+            return handOver(writes ? draw::sourceOf(lastRun.records[chosen->writes[at]], *sites)
+                                   : "");
         case 5:
             return handOver(writes ? draw::callStack(moment, *sites) : "");
         default:

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "draw/moment.hpp"
+
 namespace page {
 
 namespace {
@@ -13,14 +15,11 @@ std::vector<std::uint8_t> logFlags;
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 // The observer reads the log by these offsets (page/trace_filter.wat).
-static_assert(sizeof(void*) != 4 || (offsetof(TraceLog, capacity) == 4 &&
-                                     offsetof(TraceLog, records) == 8 &&
-                                     offsetof(TraceLog, logFlags) == 12 &&
-                                     offsetof(TraceLog, logCount) == 16 &&
-                                     offsetof(TraceLog, running) == 20 &&
-                                     offsetof(TraceLog, pending) == 24 &&
-                                     offsetof(TraceLog, pendingAddresses) == 28 &&
-                                     sizeof(draw::Record) == 12));
+static_assert(sizeof(void*) != 4 ||
+              (offsetof(TraceLog, capacity) == 4 && offsetof(TraceLog, records) == 8 &&
+               offsetof(TraceLog, logFlags) == 12 && offsetof(TraceLog, logCount) == 16 &&
+               offsetof(TraceLog, running) == 20 && offsetof(TraceLog, pending) == 24 &&
+               offsetof(TraceLog, pendingAddresses) == 28 && sizeof(draw::Record) == 12));
 
 }  // namespace
 
@@ -52,13 +51,15 @@ draw::Observer beginRun() {
 
 // The module is linked with --wrap=free: every release of memory comes here first. One the list
 // code makes, while one of its functions runs, is recorded: it may be a node it releases.
-extern "C" void __real_free(void* memory);  // NOLINT(bugprone-reserved-identifier)
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the linker's names
+extern "C" void __real_free(void* memory);
 
-extern "C" void __wrap_free(void* memory) {  // NOLINT(bugprone-reserved-identifier)
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+extern "C" void __wrap_free(void* memory) {
     page::TraceLog& log = page::log;
     auto& watched = static_cast<volatile page::TraceLog&>(log);
     if (memory != nullptr && watched.running > 0 && watched.count < log.capacity) {
-        log.records[watched.count] = {draw::kReleaseSite, reinterpret_cast<std::uintptr_t>(memory), 0};
+        log.records[watched.count] = {draw::kReleaseSite, draw::addressOf(memory), 0};
         watched.count = watched.count + 1;
     }
     __real_free(memory);

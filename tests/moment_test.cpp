@@ -1,3 +1,5 @@
+#include "draw/moment.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "draw/layout.hpp"
-#include "draw/moment.hpp"
 #include "draw/trace.hpp"
 #include "draw/words.hpp"
 #include "tests/list_helpers.hpp"
@@ -34,11 +35,11 @@ constexpr const char* kTable =
 std::uintptr_t at(const Node* node) { return draw::addressOf(node); }
 
 class Replay : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(parsed.has_value());
-        moment = draw::snapshot(
-            {{"list", reinterpret_cast<draw::Address>(&head), draw::addressOf(head), false, false}});
+        moment =
+            draw::snapshot({{"list", draw::addressOf(&head), draw::addressOf(head), false, false}});
     }
     void TearDown() override { freeNodes(head); }
 
@@ -61,7 +62,8 @@ TEST_F(Replay, FollowsEntriesVariablesAndExits) {
     ASSERT_EQ(moment.frames.size(), 1U);
     EXPECT_EQ(apply(4, 0, 7), draw::Effect::Entry) << "a parameter's copy is no write of the code";
     EXPECT_EQ(apply(1, 0, at(head)), draw::Effect::Variable);
-    EXPECT_EQ(draw::textOf(moment, &*parsed), "list → 1 → 2 → 3 → null\nwalk: value = 7, current → 1");
+    EXPECT_EQ(draw::textOf(moment, &*parsed),
+              "list → 1 → 2 → 3 → null\nwalk: value = 7, current → 1");
     EXPECT_EQ(apply(1, 0, at(head->next)), draw::Effect::Variable);
     EXPECT_EQ(moment.nodes.at(draw::addressOf(head)).passedBy, (std::vector<std::size_t>{0}))
         << "current held 1 and moved on";
@@ -85,13 +87,14 @@ TEST_F(Replay, ChangesLinksAndRootsAsTheStoresChangedTheMemory) {
     // The first node's link to null: the rest of the list is still there, reached by no root.
     const std::uintptr_t link = at(head) + offsetof(Node, next);
     EXPECT_EQ(apply(3, link, 0), draw::Effect::Next);
-    EXPECT_EQ(draw::textOf(moment, &*parsed), "list → 1 → null\nnot in a list: 2 → 3 → null\nwalk:");
+    EXPECT_EQ(draw::textOf(moment, &*parsed),
+              "list → 1 → null\nnot in a list: 2 → 3 → null\nwalk:");
     EXPECT_TRUE(moment.nodes.at(draw::addressOf(head)).nextSetInStep);
     // The root to the third node.
-    EXPECT_EQ(apply(3, reinterpret_cast<std::uintptr_t>(&head), at(head->next->next)),
-              draw::Effect::Head);
+    EXPECT_EQ(apply(3, draw::addressOf(&head), at(head->next->next)), draw::Effect::Head);
     EXPECT_TRUE(moment.roots[0].setInStep);
-    EXPECT_EQ(draw::textOf(moment, &*parsed), "list → 3 → null\nnot in a list: 1 → null; 2 → 3\nwalk:");
+    EXPECT_EQ(draw::textOf(moment, &*parsed),
+              "list → 3 → null\nnot in a list: 1 → null; 2 → 3\nwalk:");
 }
 
 TEST_F(Replay, MeetsANewNodeAndTellsWhenItWasReleased) {
@@ -106,7 +109,8 @@ TEST_F(Replay, MeetsANewNodeAndTellsWhenItWasReleased) {
     EXPECT_EQ(draw::nameOf(moment, draw::addressOf(made)), "9");
     EXPECT_EQ(apply(draw::kReleaseSite, at(made)), draw::Effect::None);
     EXPECT_TRUE(moment.nodes.at(draw::addressOf(made)).released);
-    EXPECT_EQ(draw::textOf(moment, &*parsed), "list → 1 → 2 → 3 → null\nfreed: 9\nwalk: current → 9");
+    EXPECT_EQ(draw::textOf(moment, &*parsed),
+              "list → 1 → 2 → 3 → null\nfreed: 9\nwalk: current → 9");
     freeNodes(made);
 }
 
@@ -122,7 +126,8 @@ TEST(SiteTable, RefusesARowThatIsNotOfItsForms) {
         "call 1 0",
     };
     for (const std::string& row : rows) {
-        const std::string text = row.starts_with("function") ? row : "function 0 walk w.cpp 1 2\n" + row;
+        const std::string text =
+            row.starts_with("function") ? row : "function 0 walk w.cpp 1 2\n" + row;
         EXPECT_FALSE(draw::parseSiteTable(text).has_value()) << row;
     }
     EXPECT_TRUE(draw::parseSiteTable(kTable).has_value());

@@ -24,7 +24,8 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
 // The texts of the elements of one class in a picture, in the order drawn.
 std::vector<std::string> textsOf(const std::string& svg, const std::string& kind) {
-    const std::regex text("<text [^>]*class=\"[^\"]*\\b" + kind + "\\b[^\"]*\"[^>]*>([^<]*)</text>");
+    const std::regex text("<text [^>]*class=\"[^\"]*\\b" + kind +
+                          "\\b[^\"]*\"[^>]*>([^<]*)</text>");
     std::vector<std::string> found;
     for (auto at = std::sregex_iterator(svg.begin(), svg.end(), text); at != std::sregex_iterator();
          ++at) {
@@ -98,9 +99,11 @@ TEST_P(WeaveSteps, FollowTheProgramAndDrawTheListsAsTheyAre) {
     for (std::size_t i = 0; i < inserts; ++i) {
         const bool intoA = i < given.listA.size();
         const std::int32_t value = intoA ? given.listA[i] : given.listB[i - given.listA.size()];
-        EXPECT_EQ(run.steps[i].code, std::string("weave::insertNode(&") + (intoA ? "listA" : "listB") +
-                                         ", " + std::to_string(value) + ")");
-        EXPECT_EQ(outputOf(run, run.steps[i]), "") << "nothing is printed before both lists are built";
+        EXPECT_EQ(run.steps[i].code, std::string("weave::insertNode(&") +
+                                         (intoA ? "listA" : "listB") + ", " +
+                                         std::to_string(value) + ")");
+        EXPECT_EQ(outputOf(run, run.steps[i]), "")
+            << "nothing is printed before both lists are built";
         EXPECT_TRUE(run.steps[i].writes.empty()) << "nothing observes the list code here";
     }
     const std::string linesAB =
@@ -115,8 +118,9 @@ TEST_P(WeaveSteps, FollowTheProgramAndDrawTheListsAsTheyAre) {
 
     const draw::Step& merged = run.steps[inserts + 1];
     EXPECT_EQ(outputOf(run, merged), linesAB + "Merged List C: " + test::lineOf(given.merged));
-    EXPECT_EQ(drawnLanes(pictureOf(run, merged)),
-              lane("listA", given.builtA) + lane("listB", given.builtB) + lane("listC", given.merged));
+    EXPECT_EQ(
+        drawnLanes(pictureOf(run, merged)),
+        lane("listA", given.builtA) + lane("listB", given.builtB) + lane("listC", given.merged));
 
     const draw::Step& released = run.steps.back();
     EXPECT_EQ(outputOf(run, released), run.output);
@@ -171,7 +175,8 @@ TEST_P(TurnaboutSteps, ShowTheListBehindItsHeaderThenReversed) {
     EXPECT_EQ(draw::textOf(run.steps[1].end, nullptr), chainText("list", reversed, "header"));
     // Each node keeps its place: the picture of the end stands in the order the step began with.
     EXPECT_EQ(drawnLanes(pictureOf(run, run.steps[1])), headerLane(values));
-    EXPECT_EQ(textsOf(pictureOf(run, run.steps[1]), "caption"), (std::vector<std::string>{"header"}));
+    EXPECT_EQ(textsOf(pictureOf(run, run.steps[1]), "caption"),
+              (std::vector<std::string>{"header"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TurnaboutSteps,
@@ -188,8 +193,8 @@ TEST(Pictures, CarryEveryColourAsAnAttribute) {
     for (const draw::Step& step : run.steps) {
         const std::string svg = pictureOf(run, step);
         const std::regex shape(R"(<(rect|text|path|circle)\b[^>]*>)");
-        for (auto at = std::sregex_iterator(svg.begin(), svg.end(), shape); at != std::sregex_iterator();
-             ++at) {
+        for (auto at = std::sregex_iterator(svg.begin(), svg.end(), shape);
+             at != std::sregex_iterator(); ++at) {
             const std::string element = (*at)[0];
             EXPECT_TRUE(element.find(" fill=\"#") != std::string::npos ||
                         element.find(" stroke=\"#") != std::string::npos)

@@ -1,7 +1,6 @@
-// What the browser tests share: where the page and the built programs are, the page opened as a
-// learner opens it, and checks that hold in every test: no console error or warning, no dialog,
-// and no request for anything but the page itself.
-import { execFileSync } from "node:child_process";
+// What the Playwright tests share: where the page is, the page opened as a learner opens it, the
+// checks that hold in every test (no console error or warning, no dialog, no request for anything
+// but the page itself), and the driver of the cases every browser runs (cases.mjs).
 import { resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { test as base, expect } from "@playwright/test";
@@ -9,12 +8,6 @@ import { test as base, expect } from "@playwright/test";
 export { expect };
 
 export const pageUrl = pathToFileURL(resolve(process.env.LISTS_PAGE ?? "docs/lists.html")).href;
-
-// What the built program writes, byte for byte; LISTDEMO_BUILD names the build (default build/ci).
-export function nativeOutput(program) {
-  const build = resolve(process.env.LISTDEMO_BUILD ?? "build/ci");
-  return execFileSync(`${build}/${program}/${program}`, { encoding: "utf8" });
-}
 
 export const test = base.extend({
   page: async ({ page }, use) => {
@@ -49,40 +42,93 @@ export async function open(page, fragment = "") {
 // One program's section, found by its heading, as a learner finds it.
 export function sectionOf(page, program) {
   const region = page.getByRole("region", { name: program, exact: true });
+  const button = (name) => region.getByRole("button", { name, exact: true });
+  const source = region.getByRole("figure", { name: "Source", exact: true });
   return {
     region,
+    button,
     field: (name) => region.getByLabel(name, { exact: true }),
-    run: region.getByRole("button", { name: "Run", exact: true }),
-    previous: region.getByRole("button", { name: "Previous step" }),
-    next: region.getByRole("button", { name: "Next step" }),
+    run: button("Run"),
+    previousStep: button("Previous step"),
+    nextStep: button("Next step"),
+    previousWrite: button("Previous write"),
+    nextWrite: button("Next write"),
     play: region.getByRole("button", { name: /^(Play|Pause)$/ }),
-    download: region.getByRole("button", { name: "Download picture" }),
-    counter: region.getByText(/^Step \d+ of \d+$/),
+    speed: region.getByLabel("Speed", { exact: true }),
+    download: button("Download picture"),
+    stepCounter: region.getByText(/^Step \d+ of \d+$/),
+    writeCounter: region.getByText(/^Write \d+ of \d+$/),
+    pictureBox: region.getByRole("group", { name: "Picture of the moment", exact: true }),
     picture: region.getByRole("img"),
     output: region.getByLabel("Output", { exact: true }),
     problem: region.getByRole("alert"),
+    announcement: region.locator("[aria-live=polite]"),
+    source,
+    currentLine: source.getByRole("listitem").and(source.locator("[aria-current=true]")),
+  };
+}
+
+// The driver of the shared cases, for Playwright.
+export function learnerOf(page) {
+  const section = (program) => sectionOf(page, program);
+  const reads = {
+    step: (s) => s.stepCounter.textContent(),
+    write: (s) => s.writeCounter.textContent(),
+    output: (s) => s.output.textContent(),
+    problem: (s) => s.problem.textContent(),
+    shown: async (s) => ((await s.region.getByText(/^Shown below: /).count()) === 0
+      ? "" : s.region.getByText(/^Shown below: /).textContent()),
+    picture: (s) => s.picture.getAttribute("aria-label"),
+    text: (s) => s.region.locator("pre.text").textContent(),
+    stack: (s) => s.source.getByRole("paragraph").textContent(),
+    where: (s) => s.source.locator("figcaption .where").textContent(),
+    line: (s) => s.currentLine.textContent(),
+    lineNumber: async (s) => String(await s.currentLine.evaluate((item) => item.value)),
+  };
+  return {
+    open: (fragment) => open(page, fragment),
+    reload: () => page.reload(),
+    url: async () => page.url(),
+    limitFirstMemory: () => page.addInitScript(() => {
+      const Memory = WebAssembly.Memory;
+      let made = 0;
+      WebAssembly.Memory = function limited(descriptor) {
+        made += 1;
+        return new Memory(made === 1 ? { ...descriptor, maximum: descriptor.initial } : descriptor);
+      };
+    }),
+    fill: (program, label, text) => section(program).field(label).fill(text),
+    pressIn: (program, label, key) => section(program).field(label).press(key),
+    click: (program, name) => section(program).button(name).click(),
+    focusButton: (program, name) => section(program).button(name).focus(),
+    focusPicture: (program) => section(program).pictureBox.focus(),
+    press: (key) => page.keyboard.press(key),
+    read: (program, what) => reads[what](section(program)),
+    field: async (program, label) => {
+      const field = section(program).field(label);
+      const describedBy = await field.getAttribute("aria-describedby");
+      return {
+        value: await field.inputValue(),
+        error: await page.locator(`#${describedBy}`).textContent(),
+        invalid: await field.getAttribute("aria-invalid"),
+      };
+    },
+    disabled: (program, name) => section(program).button(name).getAttribute("aria-disabled"),
+    focused: () => page.evaluate(() => document.activeElement.labels?.[0]?.textContent ??
+                                       document.activeElement.textContent),
   };
 }
 
 // How many steps the section's run has, from its counter.
 export async function stepCount(section) {
-  return Number((await section.counter.textContent()).match(/of (\d+)/)[1]);
+  return Number((await section.stepCounter.textContent()).match(/of (\d+)/)[1]);
 }
 
 // Steps forward to the run's last step with the Next step button.
 export async function toLastStep(section) {
   const count = await stepCount(section);
   for (let step = 1; step < count; step += 1) {
-    await section.next.click();
+    await section.nextStep.click();
   }
-  await expect(section.counter).toHaveText(`Step ${count} of ${count}`);
-}
-
-// The rows a picture draws, each as its pointer's name and then its values, in list order.
-export async function drawnRows(section) {
-  const rows = await section.picture.locator("g.row").all();
-  return Promise.all(rows.map(async (row) => {
-    const [pointer, ...values] = await row.locator("text.v").allTextContents();
-    return [pointer, ...values.map(Number)];
-  }));
+  await expect(section.stepCounter).toHaveText(`Step ${count} of ${count}`);
 }

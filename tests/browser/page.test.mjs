@@ -1,5 +1,6 @@
 // The page as a whole: it asks for nothing but itself, people of every ability can use it on a
-// wide screen and a phone, in a light and a dark scheme, and it looks as it should.
+// wide screen and a phone, in a light and a dark scheme, in the system's colours and on paper, its
+// pictures fit, and it looks as it should.
 import { mkdirSync } from "node:fs";
 import AxeBuilder from "@axe-core/playwright";
 import { expect, open, pageUrl, sectionOf, test, toLastStep } from "./page.mjs";
@@ -59,6 +60,67 @@ for (const screen of screens) {
     expect(widths[0]).toBeLessThanOrEqual(widths[1]);
   });
 }
+
+// Whether the section's picture is wider than its box, at each moment from the first to the last.
+async function overflows(section) {
+  return section.pictureBox.evaluate((box) => box.scrollWidth > box.clientWidth);
+}
+
+test("on a phone, a picture of up to six nodes fits its box, and a longer list scrolls inside it by the keys", async ({ page }) => {
+  await page.setViewportSize({ width: 360, height: 740 });
+  await open(page);
+  const weave = sectionOf(page, "weave");
+  for (let step = 0; step < 10; step += 1) {
+    expect(await overflows(weave), await weave.stepCounter.textContent()).toBe(false);
+    await weave.nextStep.click();
+  }
+  const turnabout = sectionOf(page, "turnabout");
+  await turnabout.field("Values").fill("1 2 3 4 5");
+  await turnabout.run.click();
+  while ((await turnabout.nextWrite.getAttribute("aria-disabled")) === "false") {
+    expect(await overflows(turnabout), await turnabout.writeCounter.textContent()).toBe(false);
+    await turnabout.nextWrite.click();
+  }
+
+  await turnabout.field("Values").fill("1 2 3 4 5 6 7 8 9 10 11 12");
+  await turnabout.run.click();
+  expect(await overflows(turnabout)).toBe(true);
+  const box = turnabout.pictureBox;
+  await box.focus();
+  await page.keyboard.press("ArrowRight");
+  await page.keyboard.press("ArrowRight");
+  await expect.poll(() => box.evaluate((element) => element.scrollLeft)).toBeGreaterThan(0);
+  await expect(turnabout.writeCounter).toHaveText("Write 1 of 13");
+  const widths = await page.evaluate(() => [document.documentElement.scrollWidth, innerWidth]);
+  expect(widths[0]).toBeLessThanOrEqual(widths[1]);
+});
+
+test("in the system's colours, marks keep their words and borders, and a disabled button reads as one", async ({ page }) => {
+  await page.emulateMedia({ forcedColors: "active" });
+  await open(page, "#weave-at=11.110");
+  const weave = sectionOf(page, "weave");
+  const captions = await weave.picture.locator("text.caption").allTextContents();
+  expect(captions).toEqual(expect.arrayContaining(["own", "from A", "from B", "skipped"]));
+  const boxes = await weave.picture.locator("rect.box").evaluateAll((rects) =>
+    rects.map((rect) => [getComputedStyle(rect).fill, getComputedStyle(rect).stroke, rect.getAttribute("stroke-dasharray")]));
+  const fills = new Set(boxes.map(([fill]) => fill));
+  expect(fills.size, "the system's colours, not the marks' fills").toBe(1);
+  expect(boxes.some(([, , dashes]) => dashes !== null), "a dashed border for the skipped nodes").toBe(true);
+  const turnabout = sectionOf(page, "turnabout");
+  const colours = async (button) => button.evaluate((element) =>
+    [getComputedStyle(element).color, getComputedStyle(element).borderTopStyle]);
+  expect(await colours(turnabout.previousStep)).not.toEqual(await colours(turnabout.nextStep));
+});
+
+test("on paper, each picture is whole", async ({ page }) => {
+  await open(page, "#values=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20");
+  await page.emulateMedia({ media: "print" });
+  const turnabout = sectionOf(page, "turnabout");
+  const [overflow, width, boxWidth] = await turnabout.pictureBox.evaluate((box) =>
+    [getComputedStyle(box).overflowX, box.querySelector("svg").getBoundingClientRect().width, box.clientWidth]);
+  expect(overflow).toBe("visible");
+  expect(width).toBeLessThanOrEqual(boxWidth);
+});
 
 test("motion stays still when the reader asks for reduced motion", async ({ page }) => {
   await page.emulateMedia({ reducedMotion: "reduce" });

@@ -1,0 +1,57 @@
+// Draws the pictures of docs/how-it-works.md: each program's run on its own values, in the page's
+// module (the list code observed as it runs, and its drawing), and the moments the documentation
+// shows, as SVG files.
+//
+//   node pictures/draw.mjs MODULE_DIR FOLDER      (MODULE_DIR: build/page/page)
+
+import { readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { openLists } from "../page/lists_module.mjs";
+
+const [moduleDir, folder] = process.argv.slice(2);
+const compile = (file) => WebAssembly.compile(readFileSync(join(moduleDir, file)));
+const module = await openLists({
+  lists: await compile("lists_traced.wasm"),
+  observer: await compile("trace_filter.wasm"),
+  sites: readFileSync(join(moduleDir, "sites.txt"), "utf8"),
+  memoryPages: JSON.parse(readFileSync(join(moduleDir, "memory.json"), "utf8")),
+});
+const { exports, memory, text } = module;
+const valuesOf = (list) => text(exports.defaultValues(list)).split(" ").map(Number);
+
+// Runs a program on its own values; returns a way to its steps' writes.
+function run(program) {
+  const lists = program === "weave" ? [valuesOf(0), valuesOf(1)] : [valuesOf(2)];
+  new Int32Array(memory.buffer, exports.valueBuffer(), lists.flat().length).set(lists.flat());
+  const steps = program === "weave"
+    ? exports.runWeave(lists[0].length, lists[1].length)
+    : exports.runTurnabout(lists[0].length);
+  const stepOf = (code) => [...Array(steps).keys()].find((step) => text(exports.stepText(step, 0)).startsWith(code));
+  // The last write of a step that the functions `stack` begins with made.
+  const lastWriteOf = (step, stack) => [...Array(exports.writeCount(step)).keys()]
+    .findLast((write) => text(exports.writeText(step, write, 5)).startsWith(stack));
+  const picture = (step, write) => text(exports.writeText(step, write, 1));
+  return { stepOf, lastWriteOf, picture };
+}
+
+const weave = run("weave");
+const inserted = weave.stepOf("weave::insertNode(&listA, 36)");
+const printed = weave.stepOf("weave::printList(&listA)");
+const merged = weave.stepOf("weave::mergeLists");
+const weavePictures = {
+  "weave-insert": weave.picture(inserted, weave.lastWriteOf(inserted, "insertNode")),
+  "weave-lists": weave.picture(printed, weave.lastWriteOf(printed, "printList")),
+  "weave-merged": weave.picture(merged, weave.lastWriteOf(merged, "mergeLists")),
+};
+
+const turnabout = run("turnabout");
+const reversed = turnabout.stepOf("list = turnabout::reverseList(list)");
+const halfway = 7; // the eighth write: the second element's link turned, the list in two
+const turnaboutPictures = {
+  "turnabout-halfway": turnabout.picture(reversed, halfway),
+  "turnabout-reverse": turnabout.picture(reversed, turnabout.lastWriteOf(reversed, "reverseList")),
+};
+
+for (const [name, svg] of Object.entries({ ...weavePictures, ...turnaboutPictures })) {
+  writeFileSync(join(folder, `${name}.svg`), svg);
+}

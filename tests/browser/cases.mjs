@@ -1,0 +1,269 @@
+// The cases the page is tested by in every browser: each is a learner's use of the page, through a
+// driver of that browser that finds things by their accessible names (page.mjs for Playwright and
+// Chromium, firefox.mjs for Puppeteer and Firefox). A driver gives:
+//   open(fragment), reload(), url(), limitFirstMemory() (before open: the first memory the page
+//   makes for the module cannot grow), fill(program, label, text), pressIn(program, label, key),
+//   click(program, button), focusButton(program, button), focusPicture(program), press(key),
+//   read(program, what), field(program, label) -> { value, error, invalid }, disabled(program,
+//   button), focused() -> the accessible name of what has the focus
+// where `what` is one of: step, write, output, problem, shown (the note of which run is shown),
+// picture (its accessible name), text (the picture in words), stack, where, line (the source line
+// marked as the write's), lineNumber.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { resolve } from "node:path";
+
+// What the built program writes, byte for byte; LISTDEMO_BUILD names the build (default build/ci).
+export function nativeOutput(program) {
+  const build = resolve(process.env.LISTDEMO_BUILD ?? "build/ci");
+  return execFileSync(`${build}/${program}/${program}`, { encoding: "utf8" });
+}
+
+// Waits until `read()` gives `expected` (a string, or a pattern it matches), for up to 5 s.
+export async function until(read, expected, message = "") {
+  const matches = (value) => (expected instanceof RegExp ? expected.test(value) : value === expected);
+  let value;
+  for (const started = Date.now(); Date.now() - started < 5000;) {
+    value = await read();
+    if (matches(value)) {
+      return value;
+    }
+    await new Promise((done) => setTimeout(done, 25));
+  }
+  assert.fail(`${message}${message ? ": " : ""}${JSON.stringify(value)} is not ${expected}`);
+}
+
+const counted = (text) => Number(/of (\d+)$/.exec(text)[1]);
+
+// Steps forward with Next step until the run's last step, which lands on its last write.
+export async function toLastStep(page, program) {
+  const count = counted(await page.read(program, "step"));
+  for (let step = Number(/Step (\d+)/.exec(await page.read(program, "step"))[1]); step < count; step += 1) {
+    await page.click(program, "Next step");
+    await until(() => page.read(program, "step"), `Step ${step + 1} of ${count}`);
+  }
+}
+
+const ownValues = [
+  {
+    name: "a value below 0 becomes list A's first node, and the merge copies the 0 after it",
+    program: "weave",
+    fields: { "List A": "5, -1 3", "List B": "" },
+    lines: "List A: -1 0 3 5 \nList B: 0 \nMerged List C: 0 0 3 5 \n",
+  },
+  {
+    name: "equal values in both lists are all copied",
+    program: "weave",
+    fields: { "List A": "7 7", "List B": "7" },
+    lines: "List A: 0 7 7 \nList B: 0 7 \nMerged List C: 0 7 7 7 \n",
+  },
+  {
+    name: "the extremes of the 32-bit range, and a minus sign as word processors type it",
+    program: "weave",
+    fields: { "List A": "2147483647", "List B": "\u22122147483648" },
+    lines: "List A: 0 2147483647 \nList B: -2147483648 0 \nMerged List C: 0 0 2147483647 \n",
+  },
+  {
+    name: "a list of three, signs and 0 among them",
+    program: "turnabout",
+    fields: { Values: "9, -3 0" },
+    lines: "Original list: 9 -3 0 \nReversed list: 0 -3 9 \n",
+  },
+  {
+    name: "the header alone",
+    program: "turnabout",
+    fields: { Values: "" },
+    lines: "Original list: \nReversed list: \n",
+  },
+];
+
+export const cases = [
+  ...[["weave", 12], ["turnabout", 2]].map(([program, steps]) => ({
+    name: `${program}: the defaults are the program's values, and the last step's output is its bytes`,
+    async run(page) {
+      await page.open();
+      assert.equal(await page.read(program, "step"), `Step 1 of ${steps}`);
+      await toLastStep(page, program);
+      assert.equal(await page.read(program, "output"), nativeOutput(program));
+    },
+  })),
+
+  ...ownValues.map(({ name, program, fields, lines }) => ({
+    name: `${program}: ${name}`,
+    async run(page) {
+      await page.open();
+      for (const [label, value] of Object.entries(fields)) {
+        await page.fill(program, label, value);
+      }
+      await page.click(program, "Run");
+      await until(() => page.read(program, "step"), /^Step 1 of /);
+      await toLastStep(page, program);
+      assert.equal(await page.read(program, "output"), lines);
+    },
+  })),
+
+  {
+    name: "stepping by the buttons, and by the keys of the section that has the focus",
+    async run(page) {
+      await page.open();
+      assert.equal(await page.read("weave", "step"), "Step 1 of 12");
+      assert.equal(await page.read("weave", "write"), "Write 1 of 7");
+      assert.equal(await page.disabled("weave", "Previous step"), "true");
+      assert.equal(await page.disabled("weave", "Previous write"), "true");
+      await page.click("weave", "Next write");
+      await until(() => page.read("weave", "write"), "Write 2 of 7");
+      await page.click("weave", "Next step");
+      await until(() => page.read("weave", "step"), "Step 2 of 12");
+      assert.equal(await page.read("weave", "write"), "Write 8 of 8", "Next step lands on the step's last write");
+      await page.click("weave", "Next write");
+      await until(() => page.read("weave", "step"), "Step 3 of 12");
+      assert.equal(await page.read("weave", "write"), "Write 1 of 9");
+      await page.click("weave", "Previous write");
+      await until(() => page.read("weave", "write"), "Write 8 of 8");
+      assert.equal(await page.read("weave", "step"), "Step 2 of 12");
+
+      await page.focusButton("weave", "Next write");
+      await page.press("ArrowLeft");
+      await until(() => page.read("weave", "write"), "Write 7 of 8");
+      await page.press("Shift+ArrowRight");
+      await until(() => page.read("weave", "step"), "Step 3 of 12");
+      assert.equal(await page.read("weave", "write"), "Write 9 of 9");
+      await page.press("Shift+ArrowLeft");
+      await until(() => page.read("weave", "step"), "Step 2 of 12");
+      assert.equal(await page.read("turnabout", "step"), "Step 1 of 2", "the other section stays");
+
+      await page.pressIn("weave", "List A", "ArrowRight");
+      await page.focusPicture("weave");
+      await page.press("ArrowRight");
+      await new Promise((done) => setTimeout(done, 200));
+      assert.equal(await page.read("weave", "step"), "Step 2 of 12", "a field and the picture keep their keys");
+      assert.equal(await page.read("weave", "write"), "Write 8 of 8");
+
+      await page.focusButton("turnabout", "Next step");
+      await page.press("Shift+ArrowRight");
+      await until(() => page.read("turnabout", "step"), "Step 2 of 2");
+      assert.equal(await page.disabled("turnabout", "Next step"), "true");
+      assert.equal(await page.disabled("turnabout", "Next write"), "true");
+    },
+  },
+
+  {
+    name: "turnabout's reversal write by write: each line marked in the source, and previous, current and following drawn",
+    async run(page) {
+      await page.open();
+      for (let write = 1; write < 5; write += 1) {
+        await page.click("turnabout", "Next write");
+      }
+      await until(() => page.read("turnabout", "write"), "Write 5 of 5", "printList's walk of the four, and null");
+      const lines = [10, 11, 13, 14, 15, 16];
+      for (const [index, line] of lines.entries()) {
+        await page.click("turnabout", "Next write");
+        await until(() => page.read("turnabout", "write"), `Write ${index + 1} of 24`);
+        assert.equal(await page.read("turnabout", "lineNumber"), String(line));
+        assert.equal(await page.read("turnabout", "where"), `turnabout/header_list.cpp, line ${line}`);
+        assert.equal(await page.read("turnabout", "stack"), "reverseList");
+      }
+      assert.equal(await page.read("turnabout", "line"), "        current = following;");
+      assert.match(await page.read("turnabout", "text"),
+                   /^list → header → 1 → null\nnot in a list: 2 → 3 → 4 → null\nreverseList: header → header, previous → 1, current → 2, following → 2$/);
+      assert.match(await page.read("turnabout", "picture"), /current now points at 2/);
+    },
+  },
+
+  {
+    name: "weave's merge: a and b walk lists A and B, and each copy says which it was read from",
+    async run(page) {
+      await page.open("#a=1,4&b=2&weave-at=5.1");
+      await until(() => page.read("weave", "step"), "Step 5 of 6");
+      assert.equal(await page.read("weave", "stack"), "mergeLists");
+      assert.match(await page.read("weave", "text"), /mergeLists: first → listA, second → listB, result → listC, a → 1$/);
+      await page.focusButton("weave", "Next write");
+      for (let write = 1; write < 12; write += 1) {
+        await page.press("ArrowRight");
+      }
+      await until(() => page.read("weave", "write"), "Write 12 of 34");
+      assert.equal(await page.read("weave", "stack"), "mergeLists › insertNode › createNode");
+      assert.match(await page.read("weave", "text"), /mergeLists: first → listA, second → listB, result → listC, a → 4, b → 2\n/);
+      await page.press("Shift+ArrowRight");
+      await until(() => page.read("weave", "step"), "Step 6 of 6");
+      await page.press("Shift+ArrowLeft");
+      await until(() => page.read("weave", "step"), "Step 5 of 6");
+      assert.match(await page.read("weave", "picture"), /listC → 0 → 1 → 2 → 4 → null/);
+      assert.match(await page.read("weave", "where"), /^output\/write_values\.cpp, line \d+$/);
+    },
+  },
+
+  {
+    name: "the fragment holds the values and the moment shown, so that a link and a reload open there",
+    async run(page) {
+      await page.open();
+      await page.fill("weave", "List A", "5 3");
+      await page.fill("weave", "List B", "8");
+      await page.click("weave", "Run");
+      await until(() => page.read("weave", "step"), "Step 1 of 6");
+      await page.click("weave", "Next write");
+      await until(() => page.url(), /#a=5,3&b=8&weave-at=1\.2&values=1,2,3,4&turnabout-at=1\.1$/);
+
+      await page.reload();
+      await until(() => page.read("weave", "write"), "Write 2 of 7");
+      assert.equal(await page.read("weave", "step"), "Step 1 of 6");
+      assert.equal((await page.field("weave", "List A")).value, "5,3");
+      await toLastStep(page, "weave");
+      assert.equal(await page.read("weave", "output"), "List A: 0 3 5 \nList B: 0 8 \nMerged List C: 0 3 5 8 \n");
+
+      await page.open("#a=&b=2&values=9,8&turnabout-at=2.3");
+      await until(() => page.read("turnabout", "write"), "Write 3 of 14");
+      assert.equal(await page.read("turnabout", "step"), "Step 2 of 2");
+      assert.equal((await page.field("weave", "List A")).value, "");
+      assert.equal(await page.read("weave", "step"), "Step 1 of 4");
+    },
+  },
+
+  {
+    name: "a refused value is explained at its field, which takes the focus, and the run shown stays, marked",
+    async run(page) {
+      await page.open();
+      await page.click("weave", "Next write");
+      await until(() => page.read("weave", "write"), "Write 2 of 7");
+      const picture = await page.read("weave", "picture");
+      await page.fill("weave", "List B", "1 ５");
+      await page.click("weave", "Run");
+      await until(async () => (await page.field("weave", "List B")).invalid, "true");
+      assert.equal((await page.field("weave", "List B")).error,
+                   "“５” is not a whole number: a value is digits 0 to 9 with an optional sign (+, - or −), and values are separated by spaces or commas.");
+      assert.equal(await page.focused(), "List B");
+      assert.equal(await page.read("weave", "shown"),
+                   "Shown below: the run of List A 12 36 89 100, List B 22 43 91 112 120. The values in the fields did not run.");
+      assert.equal(await page.read("weave", "picture"), picture);
+      assert.equal(await page.read("weave", "write"), "Write 2 of 7");
+
+      await page.fill("weave", "List B", "1");
+      await page.click("weave", "Run");
+      await until(() => page.read("weave", "step"), "Step 1 of 8");
+      assert.equal((await page.field("weave", "List B")).invalid, "false");
+      assert.equal(await page.read("weave", "shown"), "");
+    },
+  },
+
+  {
+    name: "a run that exhausts the module's heap ends with a clear message, and the page works on",
+    async run(page) {
+      await page.limitFirstMemory();
+      await page.open();
+      const many = Array.from({ length: 20 }, (_, i) => String(1000 - i)).join(" ");
+      await page.fill("weave", "List A", many);
+      await page.fill("weave", "List B", many);
+      await page.click("weave", "Run");
+      await until(() => page.read("weave", "problem"), /^The run ended with exit status 1: the heap was exhausted/);
+      assert.equal(await page.read("weave", "step"), "Step 1 of 12");
+      await page.click("weave", "Next step");
+      await until(() => page.read("weave", "step"), "Step 2 of 12", "the run shown still steps");
+
+      await page.click("weave", "Run");
+      await until(() => page.read("weave", "step"), "Step 1 of 43");
+      assert.equal(await page.read("weave", "problem"), "");
+      await toLastStep(page, "turnabout");
+      assert.equal(await page.read("turnabout", "output"), nativeOutput("turnabout"));
+    },
+  },
+];

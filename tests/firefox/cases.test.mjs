@@ -1,0 +1,20 @@
+// The cases every browser runs (tests/browser/cases.mjs), here in Debian's Firefox ESR through
+// puppeteer-core and WebDriver BiDi: one browser for the file, a browsing context of its own for
+// each case. Run from the repository's root: node --test tests/firefox/
+import { after, before, test } from "node:test";
+import { cases } from "../browser/cases.mjs";
+import { launchFirefox, learnerOf } from "./driver.mjs";
+
+let firefox;
+before(async () => {
+  firefox = await launchFirefox();
+});
+after(async () => {
+  await firefox?.close();
+});
+
+for (const { name, run } of cases) {
+  test(name, { timeout: 60_000 }, async () => {
+    await firefox.inPage((page) => run(learnerOf(page)));
+  });
+}

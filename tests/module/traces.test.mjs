@@ -1,0 +1,168 @@
+// The writes the page shows, run by run, against the list code's source: each write's line, what
+// it did, and the variables just after it, as the module observed the code that runs.
+import assert from "node:assert/strict";
+import { test } from "node:test";
+import { openModule, runProgram, sourceLine, textsOf } from "./module.mjs";
+
+const module = await openModule();
+
+// A write's words without its place: "current now points at 12".
+const what = (write) => write.words.replace(/^Line \d+ of \S+, in \w+: (.*)\.$/, "$1");
+// The variables of one function in a write's picture in text: "current → 12, following → 13".
+const variablesOf = (write, fn) =>
+  write.text.split("\n").find((line) => line.startsWith(`${fn}:`))?.slice(fn.length + 1).trim();
+
+// The writes of one function of a step, in order: [line, what it did, its variables after].
+function writesOf(step, fn) {
+  return step.writes.filter((write) => write.stack.endsWith(fn))
+    .map((write) => [write.source.line, what(write), variablesOf(write, fn)]);
+}
+
+const reversalOf1To4 = [
+  [10, "previous now points at null", "header → header, previous → null"],
+  [11, "current now points at 1", "header → header, previous → null, current → 1"],
+  [13, "following now points at 2", "header → header, previous → null, current → 1, following → 2"],
+  [14, "the link of 1 now points at null", "header → header, previous → null, current → 1, following → 2"],
+  [15, "previous now points at 1", "header → header, previous → 1, current → 1, following → 2"],
+  [16, "current now points at 2", "header → header, previous → 1, current → 2, following → 2"],
+  [13, "following now points at 3", "header → header, previous → 1, current → 2, following → 3"],
+  [14, "the link of 2 now points at 1", "header → header, previous → 1, current → 2, following → 3"],
+  [15, "previous now points at 2", "header → header, previous → 2, current → 2, following → 3"],
+  [16, "current now points at 3", "header → header, previous → 2, current → 3, following → 3"],
+  [13, "following now points at 4", "header → header, previous → 2, current → 3, following → 4"],
+  [14, "the link of 3 now points at 2", "header → header, previous → 2, current → 3, following → 4"],
+  [15, "previous now points at 3", "header → header, previous → 3, current → 3, following → 4"],
+  [16, "current now points at 4", "header → header, previous → 3, current → 4, following → 4"],
+  [13, "following now points at null", "header → header, previous → 3, current → 4, following → null"],
+  [14, "the link of 4 now points at 3", "header → header, previous → 3, current → 4, following → null"],
+  [15, "previous now points at 4", "header → header, previous → 4, current → 4, following → null"],
+  [16, "current now points at null", "header → header, previous → 4, current → null, following → null"],
+  [18, "the link of header now points at 4", "header → header, previous → 4, current → null"],
+];
+
+// The insertion of 89 into 0, 12, 36: made by createNode, then a walk past 0 and 12 that stops
+// at 36, then the two links.
+const insertionPastTwo = [
+  [10, "node now points at ?", "value = 89, node → ?"],
+  [14, "the new node's value is now 89", "value = 89, node → 89"],
+  [15, "the link of 89 now points at null", "value = 89, node → 89"],
+];
+const walkPastTwo = [
+  [8, "node now points at 89", "head → listA, value = 89, node → 89"],
+  [14, "current now points at 0", "head → listA, value = 89, node → 89, current → 0"],
+  [16, "current now points at 12", "head → listA, value = 89, node → 89, current → 12"],
+  [16, "current now points at 36", "head → listA, value = 89, node → 89, current → 36"],
+  [18, "the link of 89 now points at null", "head → listA, value = 89, node → 89, current → 36"],
+  [19, "the link of 36 now points at 89", "head → listA, value = 89, node → 89, current → 36"],
+];
+
+const cases = [
+  {
+    name: "a reversal of 1 to 4: 19 writes, the list split in two halfway",
+    program: "turnabout", lists: [[1, 2, 3, 4]], step: 1,
+    expect(step) {
+      assert.deepEqual(writesOf(step, "reverseList"), reversalOf1To4);
+      assert.match(step.writes[7].text, /^list → header → 1 → null\nnot in a list: 2 → 1; 3 → 4 → null\n/);
+      assert.equal(step.writes.length, 19 + 5, "and printList's walk of the four");
+    },
+  },
+  {
+    name: "an insertion that walks past two nodes",
+    program: "weave", lists: [[12, 36, 89], []], step: 2,
+    expect(step) {
+      assert.deepEqual(writesOf(step, "createNode"), insertionPastTwo);
+      assert.deepEqual(writesOf(step, "insertNode"), walkPastTwo);
+      assert.deepEqual(textsOf(step.atEnd.picture, "caption"), ["passed", "passed", "new"]);
+      assert.match(step.words, /the walk passed 0, 12;/);
+    },
+  },
+  {
+    name: "an insertion in front, which walks nowhere",
+    program: "weave", lists: [[-1], []], step: 0,
+    expect(step) {
+      assert.deepEqual(writesOf(step, "insertNode"), [
+        [8, "node now points at -1", "head → listA, value = -1, node → -1"],
+        [10, "the link of -1 now points at 0", "head → listA, value = -1, node → -1"],
+        [11, "listA now points at -1", "head → listA, value = -1, node → -1"],
+      ]);
+      assert.deepEqual(textsOf(step.atEnd.picture, "caption"), ["new"]);
+    },
+  },
+  {
+    name: "a merge of equal values: the one from B is read first, and lands after the one from A",
+    program: "weave", lists: [[5], [5]], step: 3,
+    expect(step) {
+      const copies = step.writes.filter((write) => write.stack === "mergeLists › insertNode" &&
+                                                   /^node now points at/.test(what(write)));
+      assert.deepEqual(copies.map((write) => variablesOf(write, "mergeLists")),
+                       ["first → listA, second → listB, result → listC, a → 5, b → 5",
+                        "first → listA, second → listB, result → listC, a → 5, b → null"]);
+      const merged = step.writes.findLast((write) => write.stack === "mergeLists › insertNode");
+      assert.deepEqual(textsOf(merged.picture, "caption"), ["skipped", "skipped", "own", "from A", "from B"]);
+      assert.match(step.words, /made 5 \(from B\), 5 \(from A\)/);
+    },
+  },
+  {
+    name: "a merge with a tail of A left once B is done",
+    program: "weave", lists: [[1, 2, 3], []], step: 4,
+    expect(step) {
+      const lines = step.writes.filter((write) => write.stack === "mergeLists").map((write) => write.source.line);
+      assert.deepEqual(lines, [14, 15, 25, 25, 25], "a and b, then a along the tail of three to null");
+      assert.match(step.words, /made 1 \(from A\), 2 \(from A\), 3 \(from A\)/);
+    },
+  },
+  {
+    name: "a merge after a negative first node: C's own node ends third",
+    program: "weave", lists: [[-5, -3], []], step: 3,
+    expect(step) {
+      assert.match(step.words, /listC's own node 0 is 3rd of 3/);
+      assert.equal(step.end.split("\n")[2], "listC → -3 → 0 → 0 → null");
+      const merged = step.writes.findLast((write) => write.stack === "mergeLists › insertNode");
+      assert.deepEqual(textsOf(merged.picture, "caption"), ["skipped", "skipped", "from A", "from A", "own"]);
+    },
+  },
+];
+
+for (const { name, program, lists, step, expect } of cases) {
+  test(`${program}: ${name}`, () => {
+    expect(runProgram(module, program, lists)[step]);
+  });
+}
+
+// Every write the page shows, in the runs above, is at a line of the list code that assigns what
+// the write says it wrote.
+function assignmentOf(words) {
+  const [, variable] = /^(\w+) now points at|^(\w+) is now/.exec(words) ?? [];
+  if (/^list[ABC] now points at/.test(words)) {
+    return "*head =";
+  }
+  if (words.startsWith("the link of ")) {
+    return "->next =";
+  }
+  if (words.startsWith("the new node's value")) {
+    return "->data =";
+  }
+  return `${variable} =`;
+}
+
+test("each write is at a line of the list code that assigns what it says", () => {
+  for (const { program, lists } of cases) {
+    for (const step of runProgram(module, program, lists)) {
+      for (const write of step.writes) {
+        assert.match(write.source.file, /^(node|output|weave|turnabout)\//, write.words);
+        assert.ok(write.source.first <= write.source.line && write.source.line <= write.source.last, write.words);
+        const line = sourceLine(write.source);
+        assert.ok(line.includes(assignmentOf(what(write))), `${write.words} on «${line.trim()}»`);
+      }
+    }
+  }
+});
+
+test("replaying each step's writes gives the nodes the step ended with", () => {
+  for (const [program, lists] of [["weave", [[3, 1, 2, 2], [2, 0, -7]]], ["turnabout", [[4, 4, -1]]]]) {
+    for (const step of runProgram(module, program, lists)) {
+      const lanes = (text) => text.split("\n").filter((line) => /^list[ABC]? → /.test(line));
+      assert.deepEqual(lanes(step.atEnd.text), lanes(step.end), step.code);
+    }
+  }
+});
