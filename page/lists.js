@@ -81,11 +81,6 @@ function problemOf(error, program) {
 
 let recordBound = 0;
 
-function pictureElement(svgText) {
-  const parsed = new DOMParser().parseFromString(svgText, "image/svg+xml");
-  return document.importNode(parsed.documentElement, true);
-}
-
 // Everything a section shows follows from this: which run, which of its steps and which write.
 function makeSection(element) {
   const player = document.querySelector("#player").content.cloneNode(true);
@@ -151,23 +146,32 @@ function counters(section) {
   };
 }
 
-// The lines of the function that made the write, the line of the write marked.
+// The lines of the function that made the write, the line of the write marked. The lines stay
+// while the function does; only the mark moves.
 function showSource(section, where, stack) {
   const [file, first, last, line] = where.split(" ");
-  section.where.textContent = file === undefined || file === "" ? "" : `${file}, line ${line}`;
+  section.where.textContent = file ? `${file}, line ${line}` : "";
   section.stack.textContent = stack;
-  const lines = (listSources[file] ?? "").split("\n");
-  const items = [];
-  for (let number = Number(first); file && number <= Number(last); number += 1) {
-    const item = document.createElement("li");
-    item.value = number;
-    item.textContent = lines[number - 1] ?? "";
-    if (number === Number(line)) {
-      item.setAttribute("aria-current", "true");
+  const shown = `${file} ${first} ${last}`;
+  if (section.lines.dataset.shown !== shown) {
+    section.lines.dataset.shown = shown;
+    const lines = (listSources[file] ?? "").split("\n");
+    const items = [];
+    for (let number = Number(first); file && number <= Number(last); number += 1) {
+      const item = document.createElement("li");
+      item.value = number;
+      item.textContent = lines[number - 1] ?? "";
+      items.push(item);
     }
-    items.push(item);
+    section.lines.replaceChildren(...items);
   }
-  section.lines.replaceChildren(...items);
+  for (const item of section.lines.children) {
+    if (item.value === Number(line)) {
+      item.setAttribute("aria-current", "true");
+    } else {
+      item.removeAttribute("aria-current");
+    }
+  }
 }
 
 // Shows the section's moment. `say` is what the live region says of it: "step" or "write" for the
@@ -177,7 +181,8 @@ async function render(section, say = "") {
   const field = (which) => module.text(module.exports.writeText(section.at, section.write, which));
   const { step, write } = counters(section);
   const words = field(0);
-  section.picture.replaceChildren(pictureElement(field(1)));
+  // The module's own SVG, whose every text it escaped: parsed as the page's own markup is.
+  section.picture.innerHTML = field(1);
   section.stepCounter.textContent = step;
   section.writeCounter.textContent = write;
   section.code.textContent = section.steps[section.at].code;
