@@ -127,8 +127,8 @@ std::vector<std::string> looseChains(const Moment& moment, std::vector<Address>&
     return loose;
 }
 
-// What a step's records did to the links, in the order they did it ("0 → 12"), leaving out a link
-// set to what it already held; and the nodes it made, in the order their values were written.
+// What a step's records changed of the links, in the order they did it ("0 → 12"): a link set to
+// what it already held is no change. And the nodes it made, in the order their values were written.
 struct LinksAndNodes {
     std::vector<std::string> links;
     std::vector<Address> made;

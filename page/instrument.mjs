@@ -258,6 +258,10 @@ for (let i = 0; i < text.length; i += 1) {
   }
 }
 
+if (!sites.some((site) => site.kind === "store" && !site.onEntry)) {
+  fail(`no store of the list code in ${modulePath} has a source line: is its line table empty?`);
+}
+
 // The text again, with only the calls to the observer that the table's rows stand for.
 const kept = new Set(sites.map((site) => site.number));
 const keptLogs = new Set(logs.map((log) => log.number));

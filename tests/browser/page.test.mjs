@@ -112,6 +112,36 @@ test("in the system's colours, marks keep their words and borders, and a disable
   expect(await colours(turnabout.previousStep)).not.toEqual(await colours(turnabout.nextStep));
 });
 
+// WCAG's contrast of two colours given as "rgb(r, g, b)".
+function contrast(first, second) {
+  const luminance = (colour) => {
+    const [r, g, b] = colour.match(/\d+(\.\d+)?/g).slice(0, 3).map((c) => {
+      const value = Number(c) / 255;
+      return value <= 0.03928 ? value / 12.92 : ((value + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const [light, dark] = [luminance(first), luminance(second)].sort((a, b) => b - a);
+  return (light + 0.05) / (dark + 0.05);
+}
+
+for (const colorScheme of ["light", "dark"]) {
+  test(`in a ${colorScheme} scheme, every box's border and every link stands out from the paper (3:1)`, async ({ page }) => {
+    await page.emulateMedia({ colorScheme });
+    await open(page, "#weave-at=11.110&values=1,2,3&turnabout-at=2.8");
+    for (const program of ["weave", "turnabout"]) {
+      const picture = sectionOf(page, program).picture;
+      const paper = await picture.locator("rect.paper").evaluate((rect) => getComputedStyle(rect).fill);
+      const strokes = await picture.locator("rect.box, path.line").evaluateAll((shapes) =>
+        shapes.map((shape) => getComputedStyle(shape).stroke));
+      expect(strokes.length).toBeGreaterThan(10);
+      for (const stroke of new Set(strokes)) {
+        expect(contrast(stroke, paper), `${stroke} on ${paper}`).toBeGreaterThanOrEqual(3);
+      }
+    }
+  });
+}
+
 test("on paper, each picture is whole", async ({ page }) => {
   await open(page, "#values=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20");
   await page.emulateMedia({ media: "print" });
