@@ -47,6 +47,11 @@ std::vector<std::vector<Address>> laneOrders(const Step& step) {
     return orders;
 }
 
+// A node's box: the cell of its value, as wide as the value needs, and the cell of its link.
+int boxWidthOf(const NodeState& node) {
+    return std::max(2, static_cast<int>(valueText(node).size())) * kValueGlyph + 6 + kNextCell;
+}
+
 // What a lane needs room for at one moment of the step.
 void fitMoment(Layout& layout, const Step& step, const Moment& moment, const SiteTable* table) {
     for (std::size_t lane = 0; lane < layout.lanes.size(); ++lane) {
@@ -106,11 +111,9 @@ void placeColumns(Layout& layout, const Step& step) {
         int x = kMargin + kRootIndent;
         for (const Address node : order) {
             const auto state = step.replayed.nodes.find(node);
-            const std::string value =
-                state == step.replayed.nodes.end() ? "?" : valueText(state->second);
             const Mark mark = markOf(step, step.replayed, node);
             const int box =
-                std::max(2, static_cast<int>(value.size())) * kValueGlyph + 6 + kNextCell;
+                boxWidthOf(state == step.replayed.nodes.end() ? NodeState{} : state->second);
             const int width = std::max(box, textWidth(captionOf(mark), kSmallGlyph));
             if (mark != Mark::Plain &&
                 std::find(layout.marks.begin(), layout.marks.end(), mark) == layout.marks.end()) {
@@ -164,10 +167,6 @@ std::string valueText(const NodeState& node) {
 int laneEnd(const Lane& lane) {
     return lane.columns.empty() ? kMargin + kRootIndent
                                 : lane.columns.back().x + lane.columns.back().width + kGap;
-}
-
-int boxWidthOf(const NodeState& node) {
-    return std::max(2, static_cast<int>(valueText(node).size())) * kValueGlyph + 6 + kNextCell;
 }
 
 Box boxOf(const Column& column, const NodeState& node) {

@@ -426,15 +426,13 @@ std::string toSvg(const Layout& layout, const Step& step, const Moment& moment,
     }
 
     int y = layout.height;
-    if (table != nullptr) {
-        for (const std::string& line : footerOf(moment, *table)) {
-            canvas.text(kMargin, y + 11, line, 11, "ink", kInk);
-            y += kTextLine;
-        }
+    const std::vector<std::string> footer =
+        table == nullptr ? std::vector<std::string>{} : footerOf(moment, *table);
+    for (const std::string& line : footer) {
+        canvas.text(kMargin, y + 11, line, 11, "ink", kInk);
+        y += kTextLine;
     }
-    y += (layout.footerLines -
-          static_cast<int>(table == nullptr ? 0 : footerOf(moment, *table).size())) *
-         kTextLine;
+    y += (layout.footerLines - static_cast<int>(footer.size())) * kTextLine;
     // The key: what each mark, colour and arrow of this step's pictures means.
     const int keyText = layout.width - kMargin * 2 - 28;
     const auto keyLine = [&](std::string_view meaning) {
