@@ -349,18 +349,19 @@ void drawRoot(Canvas& canvas, const Layout& layout, const Moment& moment, std::s
     const LaneRows rows = rowsOf(lane);
     const Root& root = moment.roots[laneIndex];
     canvas.text(kMargin, rows.rootBaseline, root.name, 11, "ink root", kInk);
-    int x = kMargin + textWidth(root.name, kWordGlyph);
+    // A text's first space would be lost: each word after the name begins a glyph further on.
+    int x = kMargin + textWidth(root.name, kWordGlyph) + kWordGlyph;
     if (!heads.empty()) {
-        std::string names = " ←";
+        std::string names = "←";
         for (std::size_t i = 0; i < heads.size(); ++i) {
             names += (i == 0 ? " " : ", ") + heads[i];
         }
         canvas.text(x, rows.rootBaseline, names, 11, "var", kVariable);
-        x += textWidth(names, kWordGlyph);
+        x += textWidth(names, kWordGlyph) + kWordGlyph;
     }
     const std::optional<Target> to = placeOf(layout, root.value);
     if (root.value == 0 || !to || to->lane != laneIndex) {
-        canvas.text(x, rows.rootBaseline, " → null", 11, root.setInStep ? "ink" : "muted",
+        canvas.text(x, rows.rootBaseline, "→ null", 11, root.setInStep ? "ink" : "muted",
                     root.setInStep ? kAccent : kMuted);
         return;
     }

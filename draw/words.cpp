@@ -239,12 +239,16 @@ std::string textOf(const Moment& moment, const SiteTable* table) {
     if (!loose.empty()) {
         lines.push_back(listed(loose, "not in a list: ", "; "));
     }
-    std::vector<std::string> released;
+    std::vector<std::pair<std::int32_t, std::string>> freed;  // by value, not by address
     for (const auto& entry : moment.nodes) {
         if (entry.second.released) {
-            released.push_back(nameOf(moment, entry.first));
+            freed.emplace_back(entry.second.data, nameOf(moment, entry.first));
         }
     }
+    std::sort(freed.begin(), freed.end());
+    std::vector<std::string> released;
+    std::transform(freed.begin(), freed.end(), std::back_inserter(released),
+                   [](const auto& node) { return node.second; });
     if (!released.empty()) {
         lines.push_back(listed(released, "freed: "));
     }

@@ -1,6 +1,6 @@
 // The cases the page is tested by in every browser: each is a learner's use of the page, through a
 // driver of that browser that finds things by their accessible names (page.mjs for Playwright and
-// Chromium, firefox.mjs for Puppeteer and Firefox). A driver gives:
+// Chromium, tests/firefox/driver.mjs for Puppeteer and Firefox). A driver gives:
 //   open(fragment), reload(), url(), limitFirstMemory() (before open: the first memory the page
 //   makes for the module cannot grow), fill(program, label, text), pressIn(program, label, key),
 //   click(program, button), focusButton(program, button), focusPicture(program), press(key),

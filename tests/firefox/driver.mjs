@@ -3,7 +3,9 @@
 // page in a browsing context of its own with the checks that hold in every test (no console error
 // or warning, no uncaught error, no dialog, no request for anything but the page itself), and the
 // driver of the cases every browser runs (tests/browser/cases.mjs), which finds things by their
-// accessible names as tests/browser/page.mjs does for Playwright.
+// roles and accessible names as tests/browser/page.mjs does for Playwright. The page is
+// docs/lists.html, or the one LISTS_PAGE names; the browser the firefox-esr on PATH, or the one
+// FIREFOX names.
 import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { join, resolve } from "node:path";
@@ -73,11 +75,23 @@ export async function launchFirefox() {
       headless: true,
       userDataDir: profile,
       extraPrefsFirefox: quiet,
+      // What Firefox keeps outside its profile (its crash reporter's files, its caches) stays in
+      // the profile too, and goes with it.
+      env: {
+        ...process.env,
+        MOZ_CRASHREPORTER_DISABLE: "1",
+        XDG_CACHE_HOME: join(profile, "cache"),
+        XDG_CONFIG_HOME: join(profile, "config"),
+      },
     });
   } catch (error) {
     rmSync(profile, { recursive: true, force: true });
     throw error;
   }
+  // However the run ends (puppeteer-core ends the browser on SIGINT, SIGTERM and SIGHUP, and then
+  // the process), the profile goes with it.
+  const removeProfile = () => rmSync(profile, { recursive: true, force: true });
+  process.once("exit", removeProfile);
   return {
     browser,
     async inPage(use, viewport = { width: 1280, height: 720 }) {
@@ -85,10 +99,18 @@ export async function launchFirefox() {
       try {
         const page = await context.newPage();
         await page.setViewport(viewport);
-        const problems = watch(page);
-        await use(page);
+        const problems = await watch(page);
+        const told = () => `the page did what no test allows:\n${problems.join("\n")}`;
+        try {
+          await use(page);
+        } catch (error) {
+          if (problems.length > 0) {
+            error.message += `\n(and ${told()})`;
+          }
+          throw error;
+        }
         if (problems.length > 0) {
-          throw new Error(`the page did what no test allows:\n${problems.join("\n")}`);
+          throw new Error(told());
         }
       } finally {
         await context.close();
@@ -103,21 +125,66 @@ export async function launchFirefox() {
           child.kill("SIGKILL");
           await new Promise((done) => child.once("exit", done));
         }
-        rmSync(profile, { recursive: true, force: true });
+        removeProfile();
+        process.removeListener("exit", removeProfile);
       }
     },
   };
 }
 
-// Everything of the checks above that happens in `page`, as it happens. Firefox reports no request
-// for a file: address by WebDriver BiDi, so a navigation of the page or of a frame in it to any
-// other address is one too; a load that the page's Content-Security-Policy refuses is reported as
-// an error of the page.
-export function watch(page) {
+// What the page is made to write in its console, as an error, when it asks for what Firefox would
+// not otherwise tell (below).
+const told = "[asked of the page's watch] ";
+
+// Everything of the checks above that happens in `page`, as it happens. Firefox tells of no request
+// for a file: address by WebDriver BiDi, and lets a page from a file: address load other files
+// whatever its Content-Security-Policy says, so besides the requests it does tell of:
+// - a navigation of the page, or of a frame in it, to any other address;
+// - an element in the page that would load anything but the page (an address in its src, srcset,
+//   data, poster or, but on a link to follow, href attribute);
+// - a load the page's policy refuses (which Firefox reports only at times).
+export async function watch(page) {
   const problems = [];
+  await page.evaluateOnNewDocument((told) => {
+    const tell = (problem) => console.error(told + problem);
+    addEventListener("securitypolicyviolation", (refused) => {
+      tell(`refused by the page's Content-Security-Policy (${refused.effectiveDirective}): ${refused.blockedURI}`);
+    }, true);
+    const followed = new Set(["a", "area", "base", "form"]);
+    const loading = (element) => {
+      const names = followed.has(element.localName) ? ["src", "srcset", "data", "poster"]
+        : ["src", "srcset", "data", "poster", "href", "xlink:href"];
+      for (const name of names) {
+        const value = element.getAttribute(name)?.trim();
+        if (value && !value.startsWith("#") && !value.startsWith("blob:")) {
+          const url = new URL(value.split(/\s/)[0], document.baseURI).href;
+          if (url.split("#")[0] !== location.href.split("#")[0]) {
+            tell(`request: ${url} (${element.localName} ${name})`);
+          }
+        }
+      }
+    };
+    new MutationObserver((changes) => {
+      for (const change of changes) {
+        if (change.type === "attributes") {
+          loading(change.target);
+        }
+        for (const node of change.addedNodes) {
+          if (node.nodeType === Node.ELEMENT_NODE) {
+            [node, ...node.querySelectorAll("*")].forEach(loading);
+          }
+        }
+      }
+    }).observe(document, {
+      subtree: true, childList: true, attributes: true,
+      attributeFilter: ["src", "srcset", "data", "poster", "href", "xlink:href"],
+    });
+  }, told);
   const own = (url) => url.split("#")[0] === pageUrl || url.startsWith("blob:");
   page.on("console", (message) => {
-    if (message.type() === "error" || message.type() === "warn") {
+    if (message.type() === "error" && message.text().startsWith(told)) {
+      problems.push(message.text().slice(told.length));
+    } else if (message.type() === "error" || message.type() === "warn") {
       problems.push(`console ${message.type() === "warn" ? "warning" : "error"}: ${message.text()}`);
     }
   });
@@ -139,8 +206,8 @@ export function watch(page) {
   return problems;
 }
 
-const aria = (properties) =>
-  `::-p-aria(${Object.entries(properties).map(([key, value]) => `[${key}=${JSON.stringify(value)}]`).join("")})`;
+// An accessible name and role as Puppeteer's ARIA query handler takes them: "aria/Run[role=\"button\"]".
+const aria = ({ name = "", role }) => `aria/${name}${role ? `[role=${JSON.stringify(role)}]` : ""}`;
 
 // Gives what `find` finds, once it finds it, for up to 5 s (as Playwright's locators wait), through
 // a page that may be between documents; past that, fails with the last reason.
@@ -175,53 +242,78 @@ function byText(root, source, shownOnly) {
   return found.length === 0 || (shownOnly && !found[0].checkVisibility()) ? null : found[0];
 }
 
+// Firefox takes a good part of a second for each search of its accessibility tree, so what is found
+// by its accessible name is kept, for each page, and found again once it is no longer in the page's
+// document: the page put another in its place, or the page is a new document (Firefox keeps a node
+// of the document before a reload alive, and still connected to that document).
+const kept = new WeakMap();
+async function keep(page, key, query) {
+  if (!kept.has(page)) {
+    kept.set(page, new Map());
+  }
+  const held = kept.get(page);
+  const element = held.get(key);
+  if (element) {
+    if (await element.evaluate((node) => node.isConnected && node.ownerDocument === document).catch(() => false)) {
+      return element;
+    }
+    held.delete(key);
+  }
+  const found = await query();
+  if (found) {
+    held.set(key, found);
+  }
+  return found;
+}
+
 // Opens the page, with `fragment` after its address, and waits for both sections' first picture.
 export async function open(page, fragment = "") {
   await page.goto(pageUrl + fragment);
   for (const program of ["weave", "turnabout"]) {
-    const region = await page.waitForSelector(aria({ name: program, role: "region" }), { timeout: 5000 });
-    await region.waitForSelector(aria({ role: "image" }), { visible: true, timeout: 5000 });
+    const { picture } = sectionOf(page, program);
+    await settle(async () => (await (await picture()).evaluate((svg) => svg.checkVisibility())) || null,
+                 `${program}: the picture, shown`);
   }
 }
 
-// One program's section, found by its heading, as a learner finds it; each thing in it is found
-// afresh each time it is asked for.
+// One program's section, found by its heading, as a learner finds it; what is in it is found by
+// its role and accessible name within it, or, for what has neither, by its text or CSS within the
+// section (or its figure named Source).
 export function sectionOf(page, program) {
-  const region = () => page.$(aria({ name: program, role: "region" }));
-  const within = (selector, what) => () => settle(async () => (await region())?.$(selector), `${program}: ${what}`);
-  const source = within(aria({ name: "Source", role: "figure" }), "the figure named Source");
-  const text = (pattern, what) => () =>
-    settle(async () => {
-      const found = await (await region())?.evaluateHandle(byText, pattern.source, false);
-      return found?.asElement() ?? (await found?.dispose(), null);
-    }, `${program}: ${what}`);
+  const region = () => settle(() => keep(page, program, () => page.$(aria({ name: program, role: "region" }))),
+                              `the region ${program}`);
+  const named = (name, role, what = `the ${role} ${name}`, root = region) => () =>
+    settle(() => keep(page, `${program} ${root === region ? "" : "Source "}${role} ${name}`,
+                      async () => (await root()).$(aria({ name, role }))), `${program}: ${what}`);
+  const source = named("Source", "figure");
+  const css = (root, selector) => () => settle(async () => (await root()).$(selector), `${program}: ${selector}`);
+  const text = (pattern, shownOnly = false) => async () => {
+    const found = await (await region()).evaluateHandle(byText, pattern.source, shownOnly);
+    return found.asElement() ?? (await found.dispose(), null);
+  };
   return {
-    region: () => settle(region, `the region ${program}`),
-    button: (name) => within(aria({ name, role: "button" }), `the button ${name}`)(),
-    field: (name) => within(aria({ name, role: "textbox" }), `the field ${name}`)(),
-    stepCounter: text(/^Step \d+ of \d+$/, "the step counter"),
-    writeCounter: text(/^Write \d+ of \d+$/, "the write counter"),
-    pictureBox: within(aria({ name: "Picture of the moment", role: "group" }), "the picture's box"),
-    picture: within(aria({ role: "image" }), "the picture"),
-    output: within(aria({ name: "Output", role: "status" }), "the output"),
-    problem: within(aria({ role: "alert" }), "the alert"),
+    region,
+    button: (name) => named(name, "button")(),
+    field: (name) => named(name, "textbox")(),
+    stepCounter: () => settle(text(/^Step \d+ of \d+$/), `${program}: the step counter`),
+    writeCounter: () => settle(text(/^Write \d+ of \d+$/), `${program}: the write counter`),
+    pictureBox: named("Picture of the moment", "group"),
+    picture: named(undefined, "image", "the picture"),
+    output: named("Output", "status"),
+    problem: named(undefined, "alert", "the alert"),
     // The "Shown below: ..." note, or null when the section shows none.
-    shown: async () => {
-      const found = await (await settle(region, `the region ${program}`)).evaluateHandle(byText, /^Shown below: /.source, true);
-      return found.asElement() ?? (await found.dispose(), null);
-    },
-    // Within the Source figure (found by its name): its paragraph, the .where of its caption, and
-    // the list item marked aria-current="true".
-    stack: async () => settle(async () => (await source()).$(aria({ role: "paragraph" })), `${program}: the stack`),
-    where: async () => settle(async () => (await source()).$("figcaption .where"), `${program}: where`),
-    currentLine: async () => settle(async () => {
-      for (const item of await (await source()).$$(aria({ role: "listitem" }))) {
-        if (await item.evaluate((element) => element.getAttribute("aria-current") === "true")) {
-          return item;
-        }
-      }
-      return null;
-    }, `${program}: the current line`),
+    shown: text(/^Shown below: /, true),
+    text: css(region, "pre.text"),
+    // In the figure named Source: its paragraph, the .where of its caption, and the item of its
+    // list marked aria-current="true".
+    stack: named(undefined, "paragraph", "the paragraph of the figure Source", source),
+    where: css(source, "figcaption .where"),
+    currentLine: () => settle(async () => {
+      const items = await (await source()).$$(aria({ role: "listitem" }));
+      const current = await page.evaluateHandle((...all) =>
+        all.find((item) => item.getAttribute("aria-current") === "true") ?? null, ...items);
+      return current.asElement() ?? (await current.dispose(), null);
+    }, `${program}: the source line marked current`),
   };
 }
 
@@ -255,7 +347,7 @@ export function learnerOf(page) {
       return note === null ? "" : textOf(note);
     },
     picture: async (s) => attributeOf(await s.picture(), "aria-label"),
-    text: async (s) => textOf(await settle(async () => (await s.region()).$("pre.text"), "the picture in words")),
+    text: async (s) => textOf(await s.text()),
     stack: async (s) => textOf(await s.stack()),
     where: async (s) => textOf(await s.where()),
     line: async (s) => textOf(await s.currentLine()),
@@ -319,19 +411,4 @@ export function learnerOf(page) {
     focused: () => page.evaluate(() => document.activeElement.labels?.[0]?.textContent ??
                                        document.activeElement.textContent),
   };
-}
-
-// How many steps the section's run has, from its counter.
-export async function stepCount(section) {
-  return Number((await textOf(await section.stepCounter())).match(/of (\d+)/)[1]);
-}
-
-// Steps forward to the run's last step with the Next step button, and waits for its counter.
-export async function toLastStep(section) {
-  const count = await stepCount(section);
-  for (let step = Number((await textOf(await section.stepCounter())).match(/Step (\d+)/)[1]); step < count; step += 1) {
-    await (await section.button("Next step")).click();
-  }
-  await settle(async () => ((await textOf(await section.stepCounter())) === `Step ${count} of ${count}` ? true : null),
-               `the step counter at Step ${count} of ${count}`);
 }
