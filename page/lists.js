@@ -66,6 +66,9 @@ function parseValues(text, cap) {
   return { values };
 }
 
+// The most records a run may make, as the module says.
+let recordBound = 0;
+
 function problemOf(error, program) {
   if (error instanceof ProgramExit && error.status === 1) {
     return `The run ended with exit status 1: the heap was exhausted, and ${program} ends so when createNode cannot make a node. Run again to start afresh.`;
@@ -78,8 +81,6 @@ function problemOf(error, program) {
   }
   return `The list code stopped: ${error.message}. Run again to start afresh.`;
 }
-
-let recordBound = 0;
 
 // Everything a section shows follows from this: which run, which of its steps and which write.
 function makeSection(element) {
@@ -358,7 +359,7 @@ function fragmentOf(sections) {
   return `#${parts.join("&")}`;
 }
 
-function wire(section, sections, cap) {
+function wire(section, cap) {
   section.element.querySelector("form").addEventListener("submit", async (event) => {
     event.preventDefault();
     if ((await run(section, cap, { say: "ran", focusError: true })) === "ran") {
@@ -450,18 +451,13 @@ async function main() {
     element.textContent = String(cap);
   });
   sections[0].module = module;
-  sections.forEach((section) => wire(section, sections, cap));
-  let shownFragment = "";
-  keepPosition = () => {
-    shownFragment = fragmentOf(sections);
-    history.replaceState(null, "", shownFragment);
-  };
+  sections.forEach((section) => wire(section, cap));
+  keepPosition = () => history.replaceState(null, "", fragmentOf(sections));
   await start(sections, defaults, cap);
+  // A fragment the learner changes, or a link followed (replaceState above changes none).
   addEventListener("hashchange", () => {
-    if (location.hash !== shownFragment) {
-      sections.forEach(stopPlaying);
-      start(sections, defaults, cap);
-    }
+    sections.forEach(stopPlaying);
+    start(sections, defaults, cap);
   });
 }
 

@@ -6,13 +6,19 @@ import { expect, open, sectionOf, test } from "./page.mjs";
 test("Play goes write by write at the Speed chosen, reads Pause meanwhile, and stops at the end", async ({ page }) => {
   await open(page);
   const turnabout = sectionOf(page, "turnabout");
+  // Every count the counter shows, kept as it shows it: at this speed each lasts 50 ms.
+  await turnabout.writeCounter.evaluate((counter) => {
+    window.counted = [];
+    new MutationObserver(() => window.counted.push(counter.textContent))
+      .observe(counter, { childList: true, characterData: true, subtree: true });
+  });
   await turnabout.speed.selectOption({ label: "20 writes a second" });
   await turnabout.play.click();
   await expect(turnabout.play).toHaveText("Pause");
-  await expect(turnabout.writeCounter).toHaveText("Write 3 of 5");
-  await expect(turnabout.stepCounter).toHaveText("Step 2 of 2");
-  await expect(turnabout.writeCounter).toHaveText("Write 24 of 24");
   await expect(turnabout.play).toHaveText("Play");
+  await expect(turnabout.stepCounter).toHaveText("Step 2 of 2");
+  const every = (of, from = 1) => Array.from({ length: of - from + 1 }, (_, i) => `Write ${from + i} of ${of}`);
+  expect(await page.evaluate(() => window.counted)).toEqual([...every(5, 2), ...every(24)]);
   await expect(turnabout.announcement).toHaveText("Step 2 of 2 begins");
 });
 
