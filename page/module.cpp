@@ -83,7 +83,8 @@ const char* inWords() {
 
 bool withinCap(std::int32_t count) { return 0 <= count && count <= kValueCap; }
 
-// Performs `run` after releasing the last run, so that two runs never take memory at once.
+// Performs a run with `perform` after releasing the last, so that two runs never take memory at
+// once.
 template <typename Perform>
 std::int32_t keep(Perform perform) {
     lastRun = {};
