@@ -49,7 +49,8 @@ std::vector<std::vector<Address>> laneOrders(const Step& step) {
 
 // A node's box: the cell of its value, as wide as the value needs, and the cell of its link.
 int boxWidthOf(const NodeState& node) {
-    return std::max(2, static_cast<int>(valueText(node).size())) * kValueGlyph + 6 + kNextCell;
+    return std::max(2, static_cast<int>(valueText(node).size())) * kValueGlyph + kValuePadding +
+           kNextCell;
 }
 
 // What a lane needs room for at one moment of the step.

@@ -20,11 +20,12 @@ namespace draw {
 
 namespace geometry {
 inline constexpr int kMargin = 6;
-inline constexpr int kRootIndent = 8;  // left of a lane's first box, where its root's arrow runs
-inline constexpr int kValueGlyph = 8;  // at 13 px
-inline constexpr int kWordGlyph = 7;   // at 11 px
-inline constexpr int kSmallGlyph = 6;  // at 10 px
-inline constexpr int kNextCell = 14;
+inline constexpr int kRootIndent = 8;    // left of a lane's first box, where its root's arrow runs
+inline constexpr int kValueGlyph = 8;    // at 13 px
+inline constexpr int kWordGlyph = 7;     // at 11 px
+inline constexpr int kSmallGlyph = 6;    // at 10 px
+inline constexpr int kValuePadding = 4;  // beside a value, in its cell
+inline constexpr int kNextCell = 13;
 inline constexpr int kBoxHeight = 22;
 inline constexpr int kGap = 10;       // between two columns, where a link runs
 inline constexpr int kNullSpot = 26;  // "null" past a lane's end, where a variable may point

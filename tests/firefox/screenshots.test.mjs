@@ -1,6 +1,7 @@
 // The page on a wide screen and a narrow one, in Debian's Firefox ESR: it needs no sideways
-// scrolling, and each section's first and last step is saved as a screenshot, to be looked at
-// beside Chromium's, in build/page-screenshots/firefox-<program>-<first|last>-<wide|narrow>.png.
+// scrolling, a picture of up to six nodes fits its box (beside Firefox's own scroll bar, 12 pixels
+// of a narrow screen), and each section's first and last step is saved as a screenshot, to be
+// looked at beside Chromium's, in build/page-screenshots/firefox-<program>-<first|last>-<wide|narrow>.png.
 // Run from the repository's root: node --test tests/firefox/
 import assert from "node:assert/strict";
 import { mkdirSync, readFileSync } from "node:fs";
@@ -50,6 +51,12 @@ for (const screen of screens) {
           const { width, height } = pngSize(path);
           assert.ok(width > 0 && width <= screen.width, `${path} is ${width} pixels wide, on a screen ${screen.width} wide`);
           assert.ok(height > 0, `${path} is ${height} pixels high`);
+          // A picture of lists of up to six nodes fits its box; weave's last step holds list C's ten.
+          if (program === "turnabout" || moment === "first") {
+            const [inside, box] = await (await section.pictureBox()).evaluate((element) =>
+              [element.scrollWidth, element.clientWidth]);
+            assert.ok(inside <= box, `${program}, ${moment} step: a picture ${inside} pixels wide in a box of ${box}`);
+          }
         }
       }
       const [scrollWidth, innerWidth] = await page.evaluate(() => [document.documentElement.scrollWidth, innerWidth]);
