@@ -254,15 +254,17 @@ const char* writeText(std::int32_t step, std::int32_t write, std::int32_t field)
     const bool writes = !chosen->writes.empty() && sites != nullptr;
     const draw::Moment& moment =
         writes ? momentAt(static_cast<std::size_t>(step), at) : chosen->end;
-    const std::string what =
-        writes ? draw::writeWords(moment, lastRun.records[chosen->writes[at]], *sites)
-               : draw::stepWords(lastRun, *chosen, sites);
+    // Only the words and the picture need what the write did: the page asks for every field.
+    const auto what = [&] {
+        return writes ? draw::writeWords(moment, lastRun.records[chosen->writes[at]], *sites)
+                      : draw::stepWords(lastRun, *chosen, sites);
+    };
     switch (field) {
         case 0:
-            return handOver(what);
+            return handOver(what());
         case 1:
             return handOver(draw::toSvg(layouts[static_cast<std::size_t>(step)], *chosen, moment,
-                                        sites, pictureName(what, moment)));
+                                        sites, pictureName(what(), moment)));
         case 2:
             return handOver(draw::textOf(moment, sites));
         case 3:

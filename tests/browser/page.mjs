@@ -118,17 +118,3 @@ export function learnerOf(page) {
                                        document.activeElement.textContent),
   };
 }
-
-// How many steps the section's run has, from its counter.
-export async function stepCount(section) {
-  return Number((await section.stepCounter.textContent()).match(/of (\d+)/)[1]);
-}
-
-// Steps forward to the run's last step with the Next step button.
-export async function toLastStep(section) {
-  const count = await stepCount(section);
-  for (let step = 1; step < count; step += 1) {
-    await section.nextStep.click();
-  }
-  await expect(section.stepCounter).toHaveText(`Step ${count} of ${count}`);
-}

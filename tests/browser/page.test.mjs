@@ -3,7 +3,8 @@
 // pictures fit, and it looks as it should.
 import { mkdirSync } from "node:fs";
 import AxeBuilder from "@axe-core/playwright";
-import { expect, open, pageUrl, sectionOf, test, toLastStep } from "./page.mjs";
+import { toLastStep } from "./cases.mjs";
+import { expect, learnerOf, open, pageUrl, sectionOf, test } from "./page.mjs";
 
 const screens = [
   { name: "desktop", width: 1280, height: 900 },
@@ -17,7 +18,8 @@ test("the page asks for nothing but itself, while it runs, steps and saves a pic
   const weave = sectionOf(page, "weave");
   await weave.field("List A").fill("4 2");
   await weave.run.click();
-  await toLastStep(weave);
+  await expect(weave.stepCounter).toHaveText("Step 1 of 10");
+  await toLastStep(learnerOf(page), "weave");
   await Promise.all([page.waitForEvent("download"), weave.download.click()]);
   expect(requested.filter((url) => !url.startsWith("blob:"))).toEqual([pageUrl]);
   const policy = await page.locator('meta[http-equiv="Content-Security-Policy"]').getAttribute("content");
@@ -37,8 +39,8 @@ for (const screen of screens) {
         expect(results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`)).toEqual([]);
       };
       await check();
-      await toLastStep(sectionOf(page, "weave"));
-      await toLastStep(sectionOf(page, "turnabout"));
+      await toLastStep(learnerOf(page), "weave");
+      await toLastStep(learnerOf(page), "turnabout");
       await sectionOf(page, "weave").field("List A").fill("x");
       await sectionOf(page, "weave").run.click();
       await check();
@@ -53,7 +55,7 @@ for (const screen of screens) {
     for (const program of ["weave", "turnabout"]) {
       const section = sectionOf(page, program);
       await section.region.screenshot({ path: `${folder}/${program}-first-${screen.name}.png` });
-      await toLastStep(section);
+      await toLastStep(learnerOf(page), program);
       await section.region.screenshot({ path: `${folder}/${program}-last-${screen.name}.png` });
     }
     const widths = await page.evaluate(() => [document.documentElement.scrollWidth, innerWidth]);
