@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "draw/marks.hpp"
-#include "draw/moment.hpp"
-#include "draw/step.hpp"
-#include "draw/trace.hpp"
+#include "observe/moment.hpp"
+#include "observe/step.hpp"
+#include "observe/trace.hpp"
 
 // Where a step's pictures put things. One layout serves every picture of a step, so that from
 // write to write each node keeps its place and only links and variables move: a row (a lane) for
@@ -40,7 +40,7 @@ inline constexpr int kMinimumWidth = 280;
 }  // namespace geometry
 
 struct Column {
-    Address node = 0;
+    observe::Address node = 0;
     int x = 0;      // where its slot begins
     int width = 0;  // the wider of its box and its caption
 };
@@ -57,7 +57,7 @@ struct Lane {
 
 struct Layout {
     std::vector<Lane> lanes;
-    std::map<Address, std::pair<std::size_t, std::size_t>> places;  // each node: lane and column
+    std::map<observe::Address, std::pair<std::size_t, std::size_t>> places;  // each node: lane and column
     int width = 0;
     int height = 0;           // of the lanes; the words under them follow
     int footerLines = 0;      // the most lines of values and other variables a picture shows
@@ -89,7 +89,7 @@ struct Box {
     double nextCentre = 0;
 };
 
-Box boxOf(const Column& column, const NodeState& node);
+Box boxOf(const Column& column, const observe::NodeState& node);
 
 // Where a lane's columns end; its null spot comes after.
 int laneEnd(const Lane& lane);
@@ -105,30 +105,30 @@ struct Stack {
     std::vector<std::string> names;
 };
 
-std::vector<Stack> stacksOf(const Layout& layout, const Moment& moment,
+std::vector<Stack> stacksOf(const Layout& layout, const observe::Moment& moment,
                             const std::vector<Placed>& placed);
 
 // The node's lane and column, when the layout has it.
-std::optional<Target> placeOf(const Layout& layout, Address node);
+std::optional<Target> placeOf(const Layout& layout, observe::Address node);
 
 // The variables of the running functions that hold a node, outermost first, each with its target.
-std::vector<Placed> placeVariables(const Layout& layout, const Step& step, const Moment& moment,
-                                   const SiteTable& table);
+std::vector<Placed> placeVariables(const Layout& layout, const observe::Step& step, const observe::Moment& moment,
+                                   const observe::SiteTable& table);
 
 // What a picture writes under its lanes: each running function's values, and its head pointers
 // that point at no root ("insertNode: value = 36").
-std::vector<std::string> footerOf(const Moment& moment, const SiteTable& table);
+std::vector<std::string> footerOf(const observe::Moment& moment, const observe::SiteTable& table);
 
 // The names of the head pointers that point at each root, outermost first.
-std::vector<std::vector<std::string>> headsOf(const Moment& moment, const SiteTable& table);
+std::vector<std::vector<std::string>> headsOf(const observe::Moment& moment, const observe::SiteTable& table);
 
 // The value as the picture writes it: "?" for a node whose value is not written yet.
-std::string valueText(const NodeState& node);
+std::string valueText(const observe::NodeState& node);
 
 int textWidth(std::string_view text, int glyph);
 
 // The layout of every picture of `step`. Without a table (nothing observed) it lays out the
 // step's end alone.
-Layout layoutOf(const Run& run, const Step& step, const SiteTable* table);
+Layout layoutOf(const observe::Run& run, const observe::Step& step, const observe::SiteTable* table);
 
 }  // namespace draw

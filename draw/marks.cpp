@@ -4,6 +4,13 @@
 
 namespace draw {
 
+using observe::Address;
+using observe::Moment;
+using observe::NodeState;
+using observe::Root;
+using observe::Step;
+using observe::StepKind;
+
 namespace {
 
 // Whether the step began with `node` in the list of its root `root`.

@@ -9,6 +9,12 @@
 
 namespace draw {
 
+using observe::Moment;
+using observe::NodeState;
+using observe::Root;
+using observe::SiteTable;
+using observe::Step;
+
 namespace {
 
 using namespace geometry;

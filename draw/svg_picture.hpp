@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "draw/layout.hpp"
-#include "draw/moment.hpp"
-#include "draw/step.hpp"
-#include "draw/trace.hpp"
+#include "observe/moment.hpp"
+#include "observe/step.hpp"
+#include "observe/trace.hpp"
 
 // A picture of the lists at one moment, as a standalone SVG document written directly. Each lane
 // starts with its root's name above it; each box is one node, the cell of its value and the cell
@@ -21,7 +21,7 @@ std::string_view pictureStyle();
 
 // `moment`, a moment of `step`, in `layout`, named `name` for people who cannot see it. `table`
 // names the variables; without one, the picture shows none.
-std::string toSvg(const Layout& layout, const Step& step, const Moment& moment,
-                  const SiteTable* table, const std::string& name);
+std::string toSvg(const Layout& layout, const observe::Step& step, const observe::Moment& moment,
+                  const observe::SiteTable* table, const std::string& name);
 
 }  // namespace draw

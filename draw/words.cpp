@@ -9,6 +9,26 @@
 
 namespace draw {
 
+using observe::Address;
+using observe::Effect;
+using observe::Frame;
+using observe::FunctionInfo;
+using observe::Holds;
+using observe::Moment;
+using observe::Record;
+using observe::Root;
+using observe::Run;
+using observe::SiteInfo;
+using observe::SiteTable;
+using observe::Step;
+using observe::StepKind;
+using observe::VariableInfo;
+using observe::VariableState;
+using observe::apply;
+using observe::chainFrom;
+using observe::liveVariables;
+using observe::valueOf;
+
 namespace {
 
 std::string joined(std::string_view a, std::string_view b, std::string_view c) {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "draw/moment.hpp"
-#include "draw/step.hpp"
-#include "draw/trace.hpp"
+#include "observe/moment.hpp"
+#include "observe/step.hpp"
+#include "observe/trace.hpp"
 
 // The pictures in words: for people who cannot see them, for the page's text beside them, and for
 // the tests. Each says what the records say, and nothing the drawing would have to work out.
@@ -12,28 +12,28 @@ namespace draw {
 
 // A node as the words name it: its value, "header" for a header node, "?" before its value is
 // written.
-std::string nameOf(const Moment& moment, Address node);
+std::string nameOf(const observe::Moment& moment, observe::Address node);
 
 // The picture as text, a line each: every root's list ("listA → 0 → 12 → null"), the nodes that no
 // list reaches, the nodes released, and each running function's variables ("insertNode: head →
 // listA, value = 36, current → 12").
-std::string textOf(const Moment& moment, const SiteTable* table);
+std::string textOf(const observe::Moment& moment, const observe::SiteTable* table);
 
 // Lines of text as one line, each after a semicolon.
 std::string inOneLine(const std::string& text);
 
 // What the write at `record` did: "Line 16 of weave/sorted_list.cpp, in insertNode: current now
 // points at 36."
-std::string writeWords(const Moment& after, const Record& record, const SiteTable& table);
+std::string writeWords(const observe::Moment& after, const observe::Record& record, const observe::SiteTable& table);
 
 // The list functions running, outermost first: "mergeLists › insertNode › createNode".
-std::string callStack(const Moment& moment, const SiteTable& table);
+std::string callStack(const observe::Moment& moment, const observe::SiteTable& table);
 
 // Where the write is, for the page's view of the source: "FILE FIRST_LINE LAST_LINE LINE", the
 // lines of the function that made it and the line of the write.
-std::string sourceOf(const Record& record, const SiteTable& table);
+std::string sourceOf(const observe::Record& record, const observe::SiteTable& table);
 
 // What the whole step did, in words, ending in its lists as text.
-std::string stepWords(const Run& run, const Step& step, const SiteTable* table);
+std::string stepWords(const observe::Run& run, const observe::Step& step, const observe::SiteTable* table);
 
 }  // namespace draw

@@ -3,7 +3,7 @@
 // inside its own script (page/assemble.mjs takes its `export`s away there).
 //
 // The module (the list code and its drawing, instrumented) imports its memory and, for every load,
-// store, function entry and exit, a function of the observer, page/trace_filter.wat; the observer
+// store, function entry and exit, a function of the observer, observe/trace_filter.wat; the observer
 // records those of the list code into the module's own trace log, as the site table names them.
 
 // The module's proc_exit: the program ended, as createNode ends it when the heap is exhausted.

@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "draw/layout.hpp"
-#include "draw/step.hpp"
+#include "observe/step.hpp"
 #include "draw/svg_picture.hpp"
-#include "draw/trace.hpp"
-#include "draw/turnabout_steps.hpp"
-#include "draw/weave_steps.hpp"
+#include "observe/trace.hpp"
+#include "observe/turnabout_steps.hpp"
+#include "observe/weave_steps.hpp"
 #include "draw/words.hpp"
-#include "page/trace_log.hpp"
+#include "observe/trace_log.hpp"
 #include "turnabout/values.hpp"
 #include "weave/values.hpp"
 
@@ -45,14 +45,14 @@ constexpr std::uint32_t kRecordBound = 1U << 16U;
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 std::array<std::int32_t, 2 * kValueCap> values{};
 std::string siteText;
-std::optional<draw::SiteTable> table;
-draw::Run lastRun;
+std::optional<observe::SiteTable> table;
+observe::Run lastRun;
 std::vector<draw::Layout> layouts;
 // The moment last shown: the page mostly moves on from it by one write.
 struct Shown {
     std::size_t step = 0;
     std::size_t write = 0;
-    draw::Moment moment;  // cppcheck-suppress unusedStructMember
+    observe::Moment moment;  // cppcheck-suppress unusedStructMember
 };
 std::optional<Shown> shown;
 std::string answer;  // the text last handed to the page
@@ -90,15 +90,15 @@ std::int32_t keep(Perform perform) {
     lastRun = {};
     layouts.clear();
     shown.reset();
-    const draw::SiteTable* sites = table ? &*table : nullptr;
-    lastRun = perform(draw::Observation{page::beginRun(), sites});
+    const observe::SiteTable* sites = table ? &*table : nullptr;
+    lastRun = perform(observe::Observation{observe::beginRun(), sites});
     // Laid out now, so that stepping into a step draws at once.
     std::transform(lastRun.steps.begin(), lastRun.steps.end(), std::back_inserter(layouts),
-                   [&](const draw::Step& step) { return draw::layoutOf(lastRun, step, sites); });
+                   [&](const observe::Step& step) { return draw::layoutOf(lastRun, step, sites); });
     return static_cast<std::int32_t>(lastRun.steps.size());
 }
 
-const draw::Step* stepAt(std::int32_t step) {
+const observe::Step* stepAt(std::int32_t step) {
     return step < 0 || static_cast<std::size_t>(step) >= lastRun.steps.size()
                ? nullptr
                : &lastRun.steps[static_cast<std::size_t>(step)];
@@ -106,18 +106,18 @@ const draw::Step* stepAt(std::int32_t step) {
 
 // The moment just after a step's write, from the one last shown when it is of the same step and
 // not later.
-const draw::Moment& momentAt(std::size_t step, std::size_t write) {
-    const draw::Step& chosen = lastRun.steps[step];
+const observe::Moment& momentAt(std::size_t step, std::size_t write) {
+    const observe::Step& chosen = lastRun.steps[step];
     if (shown && shown->step == step && shown->write == write) {
         return shown->moment;
     }
     if (shown && shown->step == step && shown->write < write) {
-        draw::replay(shown->moment, lastRun, chosen.writes[shown->write] + 1, chosen.writes[write],
+        observe::replay(shown->moment, lastRun, chosen.writes[shown->write] + 1, chosen.writes[write],
                      *table);
         shown->write = write;
         return shown->moment;
     }
-    shown = Shown{step, write, draw::momentAt(lastRun, chosen, write, *table)};
+    shown = Shown{step, write, observe::momentAt(lastRun, chosen, write, *table)};
     return shown->moment;
 }
 
@@ -127,7 +127,7 @@ const char* handOver(std::string text) {
 }
 
 // A picture's name: what the write did, then the lists.
-std::string pictureName(const std::string& what, const draw::Moment& moment) {
+std::string pictureName(const std::string& what, const observe::Moment& moment) {
     return what + " " + draw::inOneLine(draw::textOf(moment, table ? &*table : nullptr));
 }
 
@@ -170,14 +170,14 @@ LISTDEMO_EXPORT(siteBuffer) char* siteBuffer(std::int32_t length) {
 // Reads the site table from siteBuffer() and readies the trace log to observe by it, with room for
 // `records` records (0 for recordBound()). Returns the address of the log, for the observer, or 0
 // when the table cannot be read.
-LISTDEMO_EXPORT(useSites) page::TraceLog* useSites(std::uint32_t records) {
-    table = draw::parseSiteTable(siteText);
+LISTDEMO_EXPORT(useSites) observe::TraceLog* useSites(std::uint32_t records) {
+    table = observe::parseSiteTable(siteText);
     siteText = {};
     if (!table) {
         return nullptr;
     }
-    page::observe(*table, records == 0 ? kRecordBound : records);
-    return &page::traceLog();
+    observe::observe(*table, records == 0 ? kRecordBound : records);
+    return &observe::traceLog();
 }
 
 // weave's steps on list A's `countA` values, then list B's `countB`, from valueBuffer(). Returns
@@ -187,8 +187,8 @@ LISTDEMO_EXPORT(runWeave) std::int32_t runWeave(std::int32_t countA, std::int32_
         return -1;
     }
     const std::span<const std::int32_t> all(values);
-    return keep([&](draw::Observation observation) {
-        return draw::weaveRun(
+    return keep([&](observe::Observation observation) {
+        return observe::weaveRun(
             all.first(static_cast<std::size_t>(countA)),
             all.subspan(static_cast<std::size_t>(countA), static_cast<std::size_t>(countB)),
             observation);
@@ -200,8 +200,8 @@ LISTDEMO_EXPORT(runTurnabout) std::int32_t runTurnabout(std::int32_t count) {
     if (!withinCap(count)) {
         return -1;
     }
-    return keep([&](draw::Observation observation) {
-        return draw::turnaboutRun(
+    return keep([&](observe::Observation observation) {
+        return observe::turnaboutRun(
             std::span<const std::int32_t>(values).first(static_cast<std::size_t>(count)),
             observation);
     });
@@ -216,7 +216,7 @@ LISTDEMO_EXPORT(recordCount) std::uint32_t recordCount() {
 // its lists as it ended, read from the real nodes. Empty for a step or a field that is not there.
 // Valid until the next call.
 LISTDEMO_EXPORT(stepText) const char* stepText(std::int32_t step, std::int32_t field) {
-    const draw::Step* chosen = stepAt(step);
+    const observe::Step* chosen = stepAt(step);
     if (chosen == nullptr) {
         return "";
     }
@@ -234,7 +234,7 @@ LISTDEMO_EXPORT(stepText) const char* stepText(std::int32_t step, std::int32_t f
 
 // How many writes of the list code's own lines a step makes; -1 for a step that is not there.
 LISTDEMO_EXPORT(writeCount) std::int32_t writeCount(std::int32_t step) {
-    const draw::Step* chosen = stepAt(step);
+    const observe::Step* chosen = stepAt(step);
     return chosen == nullptr ? -1 : static_cast<std::int32_t>(chosen->writes.size());
 }
 
@@ -244,15 +244,15 @@ LISTDEMO_EXPORT(writeCount) std::int32_t writeCount(std::int32_t step) {
 // next call.
 LISTDEMO_EXPORT(writeText)
 const char* writeText(std::int32_t step, std::int32_t write, std::int32_t field) {
-    const draw::Step* chosen = stepAt(step);
+    const observe::Step* chosen = stepAt(step);
     if (chosen == nullptr || write < 0 ||
         (static_cast<std::size_t>(write) >= chosen->writes.size() && write != 0)) {
         return "";
     }
     const auto at = static_cast<std::size_t>(write);
-    const draw::SiteTable* sites = table ? &*table : nullptr;
+    const observe::SiteTable* sites = table ? &*table : nullptr;
     const bool writes = !chosen->writes.empty() && sites != nullptr;
-    const draw::Moment& moment =
+    const observe::Moment& moment =
         writes ? momentAt(static_cast<std::size_t>(step), at) : chosen->end;
     // Only the words and the picture need what the write did: the page asks for every field.
     const auto what = [&] {
@@ -268,7 +268,7 @@ const char* writeText(std::int32_t step, std::int32_t write, std::int32_t field)
         case 2:
             return handOver(draw::textOf(moment, sites));
         case 3:
-            return handOver(draw::outputAt(lastRun, *chosen, at));
+            return handOver(observe::outputAt(lastRun, *chosen, at));
         case 4:
             return handOver(writes ? draw::sourceOf(lastRun.records[chosen->writes[at]], *sites)
                                    : "");

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/program_output.hpp"
+#include "observe/program_output.hpp"
 #include "node/node.hpp"
 
 // Builds and reads lists directly, without the operations under test, so that a test states a list
@@ -35,11 +35,11 @@ struct OwnedList {
 };
 
 // Returns the exact bytes that `write` sends to the stream it is given. Code under test that writes
-// more than draw::kOutputLimit (a print loop that never ends) ends the test process at once, with a
+// more than observe::kOutputLimit (a print loop that never ends) ends the test process at once, with a
 // message, rather than filling the machine's memory.
 template <typename Write>
 std::string captureOutput(Write write) {
-    const draw::ProgramOutput output;
+    const observe::ProgramOutput output;
     write(output.stream);
     return output.text();
 }

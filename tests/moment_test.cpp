@@ -1,4 +1,4 @@
-#include "draw/moment.hpp"
+#include "observe/moment.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "draw/layout.hpp"
-#include "draw/trace.hpp"
+#include "observe/trace.hpp"
 #include "draw/words.hpp"
 #include "tests/list_helpers.hpp"
 
@@ -32,24 +32,24 @@ constexpr const char* kTable =
     "store 4 0 3 10 2 1\n"
     "load 5 0 8 170\n";
 
-std::uintptr_t at(const Node* node) { return draw::addressOf(node); }
+std::uintptr_t at(const Node* node) { return observe::addressOf(node); }
 
 class Replay : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(parsed.has_value());
         moment =
-            draw::snapshot({{"list", draw::addressOf(&head), draw::addressOf(head), false, false}});
+            observe::snapshot({{"list", observe::addressOf(&head), observe::addressOf(head), false, false}});
     }
     void TearDown() override { freeNodes(head); }
 
-    draw::Effect apply(std::uint32_t site, std::uintptr_t address, std::uintptr_t value = 0) {
-        return draw::apply(moment, {site, address, value}, *parsed);
+    observe::Effect apply(std::uint32_t site, std::uintptr_t address, std::uintptr_t value = 0) {
+        return observe::apply(moment, {site, address, value}, *parsed);
     }
 
-    std::optional<draw::SiteTable> parsed = draw::parseSiteTable(kTable);
+    std::optional<observe::SiteTable> parsed = observe::parseSiteTable(kTable);
     Node* head = test::makeChain({1, 2, 3});
-    draw::Moment moment;
+    observe::Moment moment;
 };
 
 TEST_F(Replay, ReadsTheListsFromTheRealNodes) {
@@ -58,22 +58,22 @@ TEST_F(Replay, ReadsTheListsFromTheRealNodes) {
 }
 
 TEST_F(Replay, FollowsEntriesVariablesAndExits) {
-    EXPECT_EQ(apply(1 | draw::kLogBit, 0), draw::Effect::None);
+    EXPECT_EQ(apply(1 | observe::kLogBit, 0), observe::Effect::None);
     ASSERT_EQ(moment.frames.size(), 1U);
-    EXPECT_EQ(apply(4, 0, 7), draw::Effect::Entry) << "a parameter's copy is no write of the code";
-    EXPECT_EQ(apply(1, 0, at(head)), draw::Effect::Variable);
+    EXPECT_EQ(apply(4, 0, 7), observe::Effect::Entry) << "a parameter's copy is no write of the code";
+    EXPECT_EQ(apply(1, 0, at(head)), observe::Effect::Variable);
     EXPECT_EQ(draw::textOf(moment, &*parsed),
               "list → 1 → 2 → 3 → null\nwalk: value = 7, current → 1");
-    EXPECT_EQ(apply(1, 0, at(head->next)), draw::Effect::Variable);
-    EXPECT_EQ(moment.nodes.at(draw::addressOf(head)).passedBy, (std::vector<std::size_t>{0}))
+    EXPECT_EQ(apply(1, 0, at(head->next)), observe::Effect::Variable);
+    EXPECT_EQ(moment.nodes.at(observe::addressOf(head)).passedBy, (std::vector<std::size_t>{0}))
         << "current held 1 and moved on";
     EXPECT_EQ(draw::callStack(moment, *parsed), "walk");
-    EXPECT_EQ(apply(2 | draw::kLogBit, 0), draw::Effect::None);
+    EXPECT_EQ(apply(2 | observe::kLogBit, 0), observe::Effect::None);
     EXPECT_TRUE(moment.frames.empty());
 }
 
 TEST_F(Replay, KeepsAVariableOfABlockOnlyWhileTheFunctionIsInIt) {
-    apply(1 | draw::kLogBit, 0);
+    apply(1 | observe::kLogBit, 0);
     apply(2, 0, at(head));
     EXPECT_EQ(draw::textOf(moment, &*parsed), "list → 1 → 2 → 3 → null\nwalk: following → 1");
     apply(5, at(head));  // a load at code offset 170, in the block
@@ -83,15 +83,15 @@ TEST_F(Replay, KeepsAVariableOfABlockOnlyWhileTheFunctionIsInIt) {
 }
 
 TEST_F(Replay, ChangesLinksAndRootsAsTheStoresChangedTheMemory) {
-    apply(1 | draw::kLogBit, 0);
+    apply(1 | observe::kLogBit, 0);
     // The first node's link to null: the rest of the list is still there, reached by no root.
     const std::uintptr_t link = at(head) + offsetof(Node, next);
-    EXPECT_EQ(apply(3, link, 0), draw::Effect::Next);
+    EXPECT_EQ(apply(3, link, 0), observe::Effect::Next);
     EXPECT_EQ(draw::textOf(moment, &*parsed),
               "list → 1 → null\nnot in a list: 2 → 3 → null\nwalk:");
-    EXPECT_TRUE(moment.nodes.at(draw::addressOf(head)).nextSetInStep);
+    EXPECT_TRUE(moment.nodes.at(observe::addressOf(head)).nextSetInStep);
     // The root to the third node.
-    EXPECT_EQ(apply(3, draw::addressOf(&head), at(head->next->next)), draw::Effect::Head);
+    EXPECT_EQ(apply(3, observe::addressOf(&head), at(head->next->next)), observe::Effect::Head);
     EXPECT_TRUE(moment.roots[0].setInStep);
     EXPECT_EQ(draw::textOf(moment, &*parsed),
               "list → 3 → null\nnot in a list: 1 → null; 2 → 3\nwalk:");
@@ -99,16 +99,16 @@ TEST_F(Replay, ChangesLinksAndRootsAsTheStoresChangedTheMemory) {
 
 TEST_F(Replay, MeetsANewNodeAndTellsWhenItWasReleased) {
     Node* made = createNode(9);
-    apply(1 | draw::kLogBit, 0);
+    apply(1 | observe::kLogBit, 0);
     apply(1, 0, at(made));
-    const draw::NodeState& state = moment.nodes.at(draw::addressOf(made));
+    const observe::NodeState& state = moment.nodes.at(observe::addressOf(made));
     EXPECT_TRUE(state.made);
     EXPECT_FALSE(state.dataKnown) << "nothing of it is written yet";
-    EXPECT_EQ(draw::nameOf(moment, draw::addressOf(made)), "?");
-    EXPECT_EQ(apply(3, at(made), 9), draw::Effect::Data);
-    EXPECT_EQ(draw::nameOf(moment, draw::addressOf(made)), "9");
-    EXPECT_EQ(apply(draw::kReleaseSite, at(made)), draw::Effect::None);
-    EXPECT_TRUE(moment.nodes.at(draw::addressOf(made)).released);
+    EXPECT_EQ(draw::nameOf(moment, observe::addressOf(made)), "?");
+    EXPECT_EQ(apply(3, at(made), 9), observe::Effect::Data);
+    EXPECT_EQ(draw::nameOf(moment, observe::addressOf(made)), "9");
+    EXPECT_EQ(apply(observe::kReleaseSite, at(made)), observe::Effect::None);
+    EXPECT_TRUE(moment.nodes.at(observe::addressOf(made)).released);
     EXPECT_EQ(draw::textOf(moment, &*parsed),
               "list → 1 → 2 → 3 → null\nfreed: 9\nwalk: current → 9");
     freeNodes(made);
@@ -128,10 +128,10 @@ TEST(SiteTable, RefusesARowThatIsNotOfItsForms) {
     for (const std::string& row : rows) {
         const std::string text =
             row.starts_with("function") ? row : "function 0 walk w.cpp 1 2\n" + row;
-        EXPECT_FALSE(draw::parseSiteTable(text).has_value()) << row;
+        EXPECT_FALSE(observe::parseSiteTable(text).has_value()) << row;
     }
-    EXPECT_TRUE(draw::parseSiteTable(kTable).has_value());
-    EXPECT_TRUE(draw::parseSiteTable("").has_value());
+    EXPECT_TRUE(observe::parseSiteTable(kTable).has_value());
+    EXPECT_TRUE(observe::parseSiteTable("").has_value());
 }
 
 }  // namespace

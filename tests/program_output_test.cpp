@@ -1,4 +1,4 @@
-#include "draw/program_output.hpp"
+#include "observe/program_output.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace {
 
 TEST(ProgramOutput, HoldsEverythingWrittenSoFar) {
-    draw::ProgramOutput output;
+    observe::ProgramOutput output;
     EXPECT_EQ(output.text(), "");
     std::fputs("List A: ", output.stream);
     std::fputs("0 12 \n", output.stream);
@@ -20,13 +20,13 @@ TEST(ProgramOutput, HoldsEverythingWrittenSoFar) {
 TEST(ProgramOutputDeathTest, EndsTheRunPastItsLimit) {
     EXPECT_EXIT(
         {
-            draw::ProgramOutput output;
+            observe::ProgramOutput output;
             const std::string line(1000, 'x');
             for (;;) {
                 std::fputs(line.c_str(), output.stream);
             }
         },
-        ::testing::ExitedWithCode(draw::kRunawayStatus), "output passed 1 MiB");
+        ::testing::ExitedWithCode(observe::kRunawayStatus), "output passed 1 MiB");
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 #include "draw/layout.hpp"
 #include "draw/svg_picture.hpp"
-#include "draw/turnabout_steps.hpp"
-#include "draw/weave_steps.hpp"
+#include "observe/turnabout_steps.hpp"
+#include "observe/weave_steps.hpp"
 #include "draw/words.hpp"
 #include "tests/case_name.hpp"
 #include "tests/list_helpers.hpp"
@@ -35,7 +35,7 @@ std::vector<std::string> textsOf(const std::string& svg, const std::string& kind
 }
 
 // The picture of a step's end, as the page draws it where nothing was observed.
-std::string pictureOf(const draw::Run& run, const draw::Step& step) {
+std::string pictureOf(const observe::Run& run, const observe::Step& step) {
     return draw::toSvg(draw::layoutOf(run, step, nullptr), step, step.end, nullptr, step.code);
 }
 
@@ -75,7 +75,7 @@ std::string chainText(const std::string& root, const Values& values, const char*
     return text + " → null";
 }
 
-std::string outputOf(const draw::Run& run, const draw::Step& step) {
+std::string outputOf(const observe::Run& run, const observe::Step& step) {
     return run.output.substr(0, step.outputEnd);
 }
 
@@ -92,7 +92,7 @@ class WeaveSteps : public ::testing::TestWithParam<WeaveCase> {};
 
 TEST_P(WeaveSteps, FollowTheProgramAndDrawTheListsAsTheyAre) {
     const WeaveCase& given = GetParam();
-    const draw::Run run = draw::weaveRun(given.listA, given.listB);
+    const observe::Run run = observe::weaveRun(given.listA, given.listB);
     const std::size_t inserts = given.listA.size() + given.listB.size();
     ASSERT_EQ(run.steps.size(), inserts + 3);
 
@@ -108,7 +108,7 @@ TEST_P(WeaveSteps, FollowTheProgramAndDrawTheListsAsTheyAre) {
     }
     const std::string linesAB =
         "List A: " + test::lineOf(given.builtA) + "List B: " + test::lineOf(given.builtB);
-    const draw::Step& inputs = run.steps[inserts];
+    const observe::Step& inputs = run.steps[inserts];
     EXPECT_EQ(outputOf(run, inputs), linesAB);
     EXPECT_EQ(draw::textOf(inputs.end, nullptr), chainText("listA", given.builtA) + "\n" +
                                                      chainText("listB", given.builtB) + "\n" +
@@ -116,13 +116,13 @@ TEST_P(WeaveSteps, FollowTheProgramAndDrawTheListsAsTheyAre) {
     EXPECT_EQ(drawnLanes(pictureOf(run, inputs)),
               lane("listA", given.builtA) + lane("listB", given.builtB) + lane("listC", {0}));
 
-    const draw::Step& merged = run.steps[inserts + 1];
+    const observe::Step& merged = run.steps[inserts + 1];
     EXPECT_EQ(outputOf(run, merged), linesAB + "Merged List C: " + test::lineOf(given.merged));
     EXPECT_EQ(
         drawnLanes(pictureOf(run, merged)),
         lane("listA", given.builtA) + lane("listB", given.builtB) + lane("listC", given.merged));
 
-    const draw::Step& released = run.steps.back();
+    const observe::Step& released = run.steps.back();
     EXPECT_EQ(outputOf(run, released), run.output);
     EXPECT_EQ(run.output, outputOf(run, merged));
     EXPECT_EQ(draw::textOf(released.end, nullptr), "listA → null\nlistB → null\nlistC → null");
@@ -156,7 +156,7 @@ class TurnaboutSteps : public ::testing::TestWithParam<TurnaboutCase> {};
 TEST_P(TurnaboutSteps, ShowTheListBehindItsHeaderThenReversed) {
     const Values& values = GetParam().values;
     const Values reversed(values.rbegin(), values.rend());
-    const draw::Run run = draw::turnaboutRun(values);
+    const observe::Run run = observe::turnaboutRun(values);
     ASSERT_EQ(run.steps.size(), 2U);
 
     const auto headerLane = [](const Values& elements) {
@@ -189,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TurnaboutSteps,
 // A viewer without style sheets draws a picture by its attributes alone: every shape and every
 // text carries its colour, and no colour is left to the style.
 TEST(Pictures, CarryEveryColourAsAnAttribute) {
-    const draw::Run run = draw::weaveRun(Values{12, 36}, Values{22});
-    for (const draw::Step& step : run.steps) {
+    const observe::Run run = observe::weaveRun(Values{12, 36}, Values{22});
+    for (const observe::Step& step : run.steps) {
         const std::string svg = pictureOf(run, step);
         const std::regex shape(R"(<(rect|text|path|circle)\b[^>]*>)");
         for (auto at = std::sregex_iterator(svg.begin(), svg.end(), shape);

@@ -1,10 +1,10 @@
-#include "draw/program_output.hpp"
+#include "observe/program_output.hpp"
 
 #include <sys/types.h>
 
 #include <cstdlib>
 
-namespace draw {
+namespace observe {
 
 namespace {
 
@@ -38,4 +38,4 @@ std::string ProgramOutput::text() const {
     return written;
 }
 
-}  // namespace draw
+}  // namespace observe

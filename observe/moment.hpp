@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "draw/trace.hpp"
+#include "observe/trace.hpp"
 #include "node/node.hpp"
 
 // The lists and the list code's variables at one moment of a run, as a picture shows them: read
 // from the real nodes when a step begins, then changed record by record, exactly as the list
 // code's own stores changed the memory. Nothing here knows what the list code does; it only
 // follows what it wrote.
-namespace draw {
+namespace observe {
 
 using Address = std::uintptr_t;
 
@@ -97,4 +97,4 @@ Effect apply(Moment& moment, const Record& record, const SiteTable& table);
 // The variables of `frame` that are in scope where it is now.
 std::vector<VariableState> liveVariables(const Frame& frame, const SiteTable& table);
 
-}  // namespace draw
+}  // namespace observe

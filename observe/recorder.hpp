@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "draw/program_output.hpp"
-#include "draw/step.hpp"
+#include "observe/program_output.hpp"
+#include "observe/step.hpp"
 
 // What a drawing of a program's run uses to perform it step by step: the stand-in for standard
 // output, and the run it records, each step with the lists read from the real nodes as it begins
 // and as it ends, and the records the observer made meanwhile.
-namespace draw {
+namespace observe {
 
 struct Recorder {
     explicit Recorder(const Observation& watching, std::vector<Root> pointers);
@@ -29,4 +29,4 @@ struct Recorder {
     Run run;
 };
 
-}  // namespace draw
+}  // namespace observe

@@ -6,7 +6,7 @@
 // and the module's debug information maps those offsets to source lines, to functions and, for a
 // store into a function's stack frame, to the local variable written. From both, this writes one
 // row for each site of the list code (node/, output/, weave/, turnabout/) that the page observes;
-// draw/trace.hpp describes the rows. Every other call to the observer, at the drawing's and the
+// observe/trace.hpp describes the rows. Every other call to the observer, at the drawing's and the
 // libraries' sites and at the list code's own that tell nothing (a read of a local variable), is
 // taken out of the text again, which binaryen's wasm-as then assembles: the module observes the
 // list code alone, and runs everything else at full speed.

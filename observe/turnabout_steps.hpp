@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <span>
 
-#include "draw/step.hpp"
+#include "observe/step.hpp"
 
-namespace draw {
+namespace observe {
 
 // turnabout's run on any values, performed through turnabout's own list library in the order of
 // its main: the list behind its header as printed, then reversed and printed again. Each step is
@@ -13,4 +13,4 @@ namespace draw {
 // every access of the list code in between.
 Run turnaboutRun(std::span<const std::int32_t> values, Observation observation = {});
 
-}  // namespace draw
+}  // namespace observe

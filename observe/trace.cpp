@@ -1,8 +1,8 @@
-#include "draw/trace.hpp"
+#include "observe/trace.hpp"
 
 #include <charconv>
 
-namespace draw {
+namespace observe {
 
 namespace {
 
@@ -172,4 +172,4 @@ std::optional<SiteTable> parseSiteTable(std::string_view text) {
     return table;
 }
 
-}  // namespace draw
+}  // namespace observe

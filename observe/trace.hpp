@@ -9,12 +9,12 @@
 // What the list code did while a run was performed, as an observer outside it recorded: every
 // store and every load through a pointer that its compiled code made, and each entry into and exit
 // from one of its functions, in the order they happened. The page's module is built with such an
-// observer (page/trace_filter.wat); a native build has none, and its runs record nothing.
+// observer (observe/trace_filter.wat); a native build has none, and its runs record nothing.
 //
 // The site table says what each record means. It is made when the module is built, from the
 // module's debug information, and names for each site of the list code its function, its source
 // line and, for a store into the function's stack frame, the local variable it writes.
-namespace draw {
+namespace observe {
 
 // One access, as recorded: 12 bytes in the page's module, where an address has 32 bits.
 struct Record {
@@ -101,4 +101,4 @@ struct SiteTable {
 // Rows name only what rows above them define. Null when a row is not of these forms.
 std::optional<SiteTable> parseSiteTable(std::string_view text);
 
-}  // namespace draw
+}  // namespace observe

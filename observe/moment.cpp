@@ -1,9 +1,9 @@
-#include "draw/moment.hpp"
+#include "observe/moment.hpp"
 
 #include <algorithm>
 #include <cstddef>
 
-namespace draw {
+namespace observe {
 
 namespace {
 
@@ -183,4 +183,4 @@ std::vector<VariableState> liveVariables(const Frame& frame, const SiteTable& ta
     return live;
 }
 
-}  // namespace draw
+}  // namespace observe

@@ -1,31 +1,31 @@
-#include "page/trace_log.hpp"
+#include "observe/trace_log.hpp"
 
 #include <cstddef>
 
-#include "draw/moment.hpp"
+#include "observe/moment.hpp"
 
-namespace page {
+namespace observe {
 
 namespace {
 
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): the module's state between calls
 TraceLog log;
-std::vector<draw::Record> records;
+std::vector<Record> records;
 std::vector<std::uint8_t> logFlags;
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
-// The observer reads the log by these offsets (page/trace_filter.wat).
+// The observer reads the log by these offsets (observe/trace_filter.wat).
 static_assert(sizeof(void*) != 4 ||
               (offsetof(TraceLog, capacity) == 4 && offsetof(TraceLog, records) == 8 &&
                offsetof(TraceLog, logFlags) == 12 && offsetof(TraceLog, logCount) == 16 &&
                offsetof(TraceLog, running) == 20 && offsetof(TraceLog, pending) == 24 &&
-               offsetof(TraceLog, pendingAddresses) == 28 && sizeof(draw::Record) == 12));
+               offsetof(TraceLog, pendingAddresses) == 28 && sizeof(Record) == 12));
 
 }  // namespace
 
 TraceLog& traceLog() { return log; }
 
-void observe(const draw::SiteTable& table, std::uint32_t capacity) {
+void observe(const SiteTable& table, std::uint32_t capacity) {
     logFlags.assign(table.logs.size(), 0);
     for (std::size_t number = 0; number < table.logs.size(); ++number) {
         if (table.logs[number]) {
@@ -40,14 +40,14 @@ void observe(const draw::SiteTable& table, std::uint32_t capacity) {
     log.logCount = static_cast<std::uint32_t>(logFlags.size());
 }
 
-draw::Observer beginRun() {
+Observer beginRun() {
     log.count = 0;
     log.running = 0;
     log.pending = 0;
     return {&log.count, log.records};
 }
 
-}  // namespace page
+}  // namespace observe
 
 // The module is linked with --wrap=free: every release of memory comes here first. One the list
 // code makes, while one of its functions runs, is recorded: it may be a node it releases.
@@ -56,10 +56,10 @@ extern "C" void __real_free(void* memory);
 
 // NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 extern "C" void __wrap_free(void* memory) {
-    page::TraceLog& log = page::log;
-    auto& watched = static_cast<volatile page::TraceLog&>(log);
+    observe::TraceLog& log = observe::log;
+    auto& watched = static_cast<volatile observe::TraceLog&>(log);
     if (memory != nullptr && watched.running > 0 && watched.count < log.capacity) {
-        log.records[watched.count] = {draw::kReleaseSite, draw::addressOf(memory), 0};
+        log.records[watched.count] = {observe::kReleaseSite, observe::addressOf(memory), 0};
         watched.count = watched.count + 1;
     }
     __real_free(memory);

@@ -1,14 +1,14 @@
-#include "draw/weave_steps.hpp"
+#include "observe/weave_steps.hpp"
 
 #include <cstdio>
 #include <string>
 
-#include "draw/recorder.hpp"
+#include "observe/recorder.hpp"
 #include "node/node.hpp"
 #include "weave/merge.hpp"
 #include "weave/sorted_list.hpp"
 
-namespace draw {
+namespace observe {
 
 Run weaveRun(std::span<const std::int32_t> listAValues, std::span<const std::int32_t> listBValues,
              Observation observation) {
@@ -56,4 +56,4 @@ Run weaveRun(std::span<const std::int32_t> listAValues, std::span<const std::int
     return recorder.finish();
 }
 
-}  // namespace draw
+}  // namespace observe

@@ -1,12 +1,12 @@
-#include "draw/turnabout_steps.hpp"
+#include "observe/turnabout_steps.hpp"
 
 #include <cstdio>
 
-#include "draw/recorder.hpp"
+#include "observe/recorder.hpp"
 #include "node/node.hpp"
 #include "turnabout/header_list.hpp"
 
-namespace draw {
+namespace observe {
 
 Run turnaboutRun(std::span<const std::int32_t> values, Observation observation) {
     // As turnabout's main does: the header, then each element linked onto the end as it is made.
@@ -35,4 +35,4 @@ Run turnaboutRun(std::span<const std::int32_t> values, Observation observation) 
     return recorder.finish();
 }
 
-}  // namespace draw
+}  // namespace observe

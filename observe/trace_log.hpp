@@ -4,16 +4,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "draw/trace.hpp"
+#include "observe/trace.hpp"
 
-// The module's trace log: where page/trace_filter.wat, the module's observer, writes what the list
+// The module's trace log: where observe/trace_filter.wat, the module's observer, writes what the list
 // code does, and where the drawing reads it. Its layout is the observer's too.
-namespace page {
+namespace observe {
 
 struct TraceLog {
     std::uint32_t count = 0;  // records written
     std::uint32_t capacity = 0;
-    draw::Record* records = nullptr;
+    Record* records = nullptr;
     const std::uint8_t* logFlags = nullptr;  // by log number: 1 for an entry, 2 for an exit
     std::uint32_t logCount = 0;
     std::uint32_t running = 0;  // list functions entered and not yet left
@@ -25,9 +25,9 @@ struct TraceLog {
 TraceLog& traceLog();
 
 // Readies the log to record by `table`, with room for `capacity` records.
-void observe(const draw::SiteTable& table, std::uint32_t capacity);
+void observe(const SiteTable& table, std::uint32_t capacity);
 
 // Empties the log for a run that begins, and says where its records arrive.
-draw::Observer beginRun();
+Observer beginRun();
 
-}  // namespace page
+}  // namespace observe

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <span>
 
-#include "draw/step.hpp"
+#include "observe/step.hpp"
 
-namespace draw {
+namespace observe {
 
 // weave's run on any values, performed through weave's own list library in the order of its main:
 // each insertion into list A, then each into list B; the printing of both; the merge, with the
@@ -14,4 +14,4 @@ namespace draw {
 Run weaveRun(std::span<const std::int32_t> listAValues, std::span<const std::int32_t> listBValues,
              Observation observation = {});
 
-}  // namespace draw
+}  // namespace observe

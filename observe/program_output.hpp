@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "draw/trace.hpp"
+#include "observe/trace.hpp"
 
 // Stands in for standard output while a drawing performs a program's steps: the program's own
 // printing functions write to `stream`, and text() is everything written so far. The stream is
 // unbuffered, so each write arrives when the program makes it; with an observer, each is marked
 // with how many records the observer had made by then.
-namespace draw {
+namespace observe {
 
 // No run the drawings perform writes more than a few hundred bytes. A printing loop that never
 // ends, which only a fault in the list code can make, would fill the memory instead: past this
@@ -38,4 +38,4 @@ struct ProgramOutput {
     std::FILE* stream = nullptr;
 };
 
-}  // namespace draw
+}  // namespace observe

@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "draw/moment.hpp"
-#include "draw/trace.hpp"
+#include "observe/moment.hpp"
+#include "observe/trace.hpp"
 
 // A program's run as a learner follows it: step by step, each step a call or a few calls of the
 // program's main, and within each step write by write, every store that the list code's own lines
 // make.
-namespace draw {
+namespace observe {
 
 // What a step does, which says how its pictures mark the nodes.
 enum class StepKind : std::uint8_t { Insertion, Print, Merge, Release, Reversal };
@@ -59,4 +59,4 @@ Moment momentAt(const Run& run, const Step& step, std::size_t write, const SiteT
 // What the program had written at that moment: at the step's last write, all of the step's output.
 std::string outputAt(const Run& run, const Step& step, std::size_t write);
 
-}  // namespace draw
+}  // namespace observe

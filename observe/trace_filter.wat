@@ -1,11 +1,11 @@
 ;; The observer of the page's module. The module calls it wherever the list code stores, loads
-;; through a pointer, or enters or leaves one of its functions (page/instrument.mjs keeps those
+;; through a pointer, or enters or leaves one of its functions (observe/instrument.mjs keeps those
 ;; calls of binaryen's instrumentation and no other), with the site's number. Each call becomes a
 ;; record in the module's trace log, in its own memory, in the order the accesses are made:
 ;;   a store   its site, the address written and the value written
 ;;   a load    its site and the address read
 ;;   an entry or an exit of a list function   its log number with the top bit set
-;; The log is the TraceLog of page/trace_log.hpp; observe() is given its address, and until then
+;; The log is the TraceLog of observe/trace_log.hpp; observe() is given its address, and until then
 ;; every call passes straight through. Field offsets:
 ;;    0 count of records        4 capacity           8 the records (12 bytes each)
 ;;   12 log flags, by log number: 1 for an entry, 2 for an exit

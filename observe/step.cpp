@@ -1,0 +1,39 @@
+#include "observe/step.hpp"
+
+#include <algorithm>
+
+namespace observe {
+
+void replay(Moment& moment, const Run& run, std::size_t from, std::size_t through,
+            const SiteTable& table) {
+    for (std::size_t at = from; at <= through && at < run.records.size(); ++at) {
+        apply(moment, run.records[at], table);
+    }
+}
+
+Moment momentAt(const Run& run, const Step& step, std::size_t write, const SiteTable& table) {
+    if (step.writes.empty()) {
+        return step.end;
+    }
+    Moment moment = step.start;
+    replay(moment, run, step.firstRecord, step.writes[std::min(write, step.writes.size() - 1)],
+           table);
+    return moment;
+}
+
+std::string outputAt(const Run& run, const Step& step, std::size_t write) {
+    if (step.writes.empty() || write + 1 >= step.writes.size()) {
+        return run.output.substr(0, step.outputEnd);
+    }
+    // Everything written before the record after this write.
+    const std::size_t before = step.writes[write] + 1;
+    std::size_t length = 0;
+    for (const auto& [recorded, written] : run.outputMarks) {
+        if (recorded <= before) {
+            length = written;
+        }
+    }
+    return run.output.substr(0, length);
+}
+
+}  // namespace observe
