@@ -7,21 +7,21 @@
 namespace draw {
 
 using observe::Address;
+using observe::apply;
+using observe::chainFrom;
 using observe::Frame;
 using observe::Holds;
+using observe::isWrite;
+using observe::liveVariables;
 using observe::Moment;
 using observe::NodeState;
 using observe::Root;
 using observe::Run;
 using observe::SiteTable;
 using observe::Step;
+using observe::valueOf;
 using observe::VariableInfo;
 using observe::VariableState;
-using observe::apply;
-using observe::chainFrom;
-using observe::isWrite;
-using observe::liveVariables;
-using observe::valueOf;
 
 namespace {
 

@@ -57,7 +57,8 @@ struct Lane {
 
 struct Layout {
     std::vector<Lane> lanes;
-    std::map<observe::Address, std::pair<std::size_t, std::size_t>> places;  // each node: lane and column
+    std::map<observe::Address, std::pair<std::size_t, std::size_t>>
+        places;  // each node: lane and column
     int width = 0;
     int height = 0;           // of the lanes; the words under them follow
     int footerLines = 0;      // the most lines of values and other variables a picture shows
@@ -112,15 +113,16 @@ std::vector<Stack> stacksOf(const Layout& layout, const observe::Moment& moment,
 std::optional<Target> placeOf(const Layout& layout, observe::Address node);
 
 // The variables of the running functions that hold a node, outermost first, each with its target.
-std::vector<Placed> placeVariables(const Layout& layout, const observe::Step& step, const observe::Moment& moment,
-                                   const observe::SiteTable& table);
+std::vector<Placed> placeVariables(const Layout& layout, const observe::Step& step,
+                                   const observe::Moment& moment, const observe::SiteTable& table);
 
 // What a picture writes under its lanes: each running function's values, and its head pointers
 // that point at no root ("insertNode: value = 36").
 std::vector<std::string> footerOf(const observe::Moment& moment, const observe::SiteTable& table);
 
 // The names of the head pointers that point at each root, outermost first.
-std::vector<std::vector<std::string>> headsOf(const observe::Moment& moment, const observe::SiteTable& table);
+std::vector<std::vector<std::string>> headsOf(const observe::Moment& moment,
+                                              const observe::SiteTable& table);
 
 // The value as the picture writes it: "?" for a node whose value is not written yet.
 std::string valueText(const observe::NodeState& node);
@@ -129,6 +131,7 @@ int textWidth(std::string_view text, int glyph);
 
 // The layout of every picture of `step`. Without a table (nothing observed) it lays out the
 // step's end alone.
-Layout layoutOf(const observe::Run& run, const observe::Step& step, const observe::SiteTable* table);
+Layout layoutOf(const observe::Run& run, const observe::Step& step,
+                const observe::SiteTable* table);
 
 }  // namespace draw

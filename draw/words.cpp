@@ -10,10 +10,13 @@
 namespace draw {
 
 using observe::Address;
+using observe::apply;
+using observe::chainFrom;
 using observe::Effect;
 using observe::Frame;
 using observe::FunctionInfo;
 using observe::Holds;
+using observe::liveVariables;
 using observe::Moment;
 using observe::Record;
 using observe::Root;
@@ -22,12 +25,9 @@ using observe::SiteInfo;
 using observe::SiteTable;
 using observe::Step;
 using observe::StepKind;
+using observe::valueOf;
 using observe::VariableInfo;
 using observe::VariableState;
-using observe::apply;
-using observe::chainFrom;
-using observe::liveVariables;
-using observe::valueOf;
 
 namespace {
 

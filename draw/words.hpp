@@ -24,7 +24,8 @@ std::string inOneLine(const std::string& text);
 
 // What the write at `record` did: "Line 16 of weave/sorted_list.cpp, in insertNode: current now
 // points at 36."
-std::string writeWords(const observe::Moment& after, const observe::Record& record, const observe::SiteTable& table);
+std::string writeWords(const observe::Moment& after, const observe::Record& record,
+                       const observe::SiteTable& table);
 
 // The list functions running, outermost first: "mergeLists › insertNode › createNode".
 std::string callStack(const observe::Moment& moment, const observe::SiteTable& table);
@@ -34,6 +35,7 @@ std::string callStack(const observe::Moment& moment, const observe::SiteTable& t
 std::string sourceOf(const observe::Record& record, const observe::SiteTable& table);
 
 // What the whole step did, in words, ending in its lists as text.
-std::string stepWords(const observe::Run& run, const observe::Step& step, const observe::SiteTable* table);
+std::string stepWords(const observe::Run& run, const observe::Step& step,
+                      const observe::SiteTable* table);
 
 }  // namespace draw

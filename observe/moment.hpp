@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "observe/trace.hpp"
 #include "node/node.hpp"
+#include "observe/trace.hpp"
 
 // The lists and the list code's variables at one moment of a run, as a picture shows them: read
 // from the real nodes when a step begins, then changed record by record, exactly as the list

@@ -6,8 +6,8 @@
 
 #include "observe/trace.hpp"
 
-// The module's trace log: where observe/trace_filter.wat, the module's observer, writes what the list
-// code does, and where the drawing reads it. Its layout is the observer's too.
+// The module's trace log: where observe/trace_filter.wat, the module's observer, writes what the
+// list code does, and where the drawing reads it. Its layout is the observer's too.
 namespace observe {
 
 struct TraceLog {

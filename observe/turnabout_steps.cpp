@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "observe/recorder.hpp"
 #include "node/node.hpp"
+#include "observe/recorder.hpp"
 #include "turnabout/header_list.hpp"
 
 namespace observe {

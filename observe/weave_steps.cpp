@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "observe/recorder.hpp"
 #include "node/node.hpp"
+#include "observe/recorder.hpp"
 #include "weave/merge.hpp"
 #include "weave/sorted_list.hpp"
 

@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "draw/layout.hpp"
-#include "observe/step.hpp"
 #include "draw/svg_picture.hpp"
+#include "draw/words.hpp"
+#include "observe/step.hpp"
 #include "observe/trace.hpp"
+#include "observe/trace_log.hpp"
 #include "observe/turnabout_steps.hpp"
 #include "observe/weave_steps.hpp"
-#include "draw/words.hpp"
-#include "observe/trace_log.hpp"
 #include "turnabout/values.hpp"
 #include "weave/values.hpp"
 
@@ -112,8 +112,8 @@ const observe::Moment& momentAt(std::size_t step, std::size_t write) {
         return shown->moment;
     }
     if (shown && shown->step == step && shown->write < write) {
-        observe::replay(shown->moment, lastRun, chosen.writes[shown->write] + 1, chosen.writes[write],
-                     *table);
+        observe::replay(shown->moment, lastRun, chosen.writes[shown->write] + 1,
+                        chosen.writes[write], *table);
         shown->write = write;
         return shown->moment;
     }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "observe/program_output.hpp"
 #include "node/node.hpp"
+#include "observe/program_output.hpp"
 
 // Builds and reads lists directly, without the operations under test, so that a test states a list
 // as one line of data and can compare lists node for node.
@@ -35,8 +35,8 @@ struct OwnedList {
 };
 
 // Returns the exact bytes that `write` sends to the stream it is given. Code under test that writes
-// more than observe::kOutputLimit (a print loop that never ends) ends the test process at once, with a
-// message, rather than filling the machine's memory.
+// more than observe::kOutputLimit (a print loop that never ends) ends the test process at once,
+// with a message, rather than filling the machine's memory.
 template <typename Write>
 std::string captureOutput(Write write) {
     const observe::ProgramOutput output;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "draw/layout.hpp"
-#include "observe/trace.hpp"
 #include "draw/words.hpp"
+#include "observe/trace.hpp"
 #include "tests/list_helpers.hpp"
 
 // The replay of records over a moment, with a table and records made here for nodes made here:
@@ -38,8 +38,8 @@ class Replay : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(parsed.has_value());
-        moment =
-            observe::snapshot({{"list", observe::addressOf(&head), observe::addressOf(head), false, false}});
+        moment = observe::snapshot(
+            {{"list", observe::addressOf(&head), observe::addressOf(head), false, false}});
     }
     void TearDown() override { freeNodes(head); }
 
@@ -60,7 +60,8 @@ TEST_F(Replay, ReadsTheListsFromTheRealNodes) {
 TEST_F(Replay, FollowsEntriesVariablesAndExits) {
     EXPECT_EQ(apply(1 | observe::kLogBit, 0), observe::Effect::None);
     ASSERT_EQ(moment.frames.size(), 1U);
-    EXPECT_EQ(apply(4, 0, 7), observe::Effect::Entry) << "a parameter's copy is no write of the code";
+    EXPECT_EQ(apply(4, 0, 7), observe::Effect::Entry)
+        << "a parameter's copy is no write of the code";
     EXPECT_EQ(apply(1, 0, at(head)), observe::Effect::Variable);
     EXPECT_EQ(draw::textOf(moment, &*parsed),
               "list → 1 → 2 → 3 → null\nwalk: value = 7, current → 1");

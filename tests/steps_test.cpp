@@ -8,9 +8,9 @@
 
 #include "draw/layout.hpp"
 #include "draw/svg_picture.hpp"
+#include "draw/words.hpp"
 #include "observe/turnabout_steps.hpp"
 #include "observe/weave_steps.hpp"
-#include "draw/words.hpp"
 #include "tests/case_name.hpp"
 #include "tests/list_helpers.hpp"
 
