@@ -7,19 +7,14 @@
 namespace draw {
 
 using observe::Address;
-using observe::apply;
 using observe::chainFrom;
-using observe::Frame;
 using observe::Holds;
-using observe::isWrite;
-using observe::liveVariables;
 using observe::Moment;
 using observe::NodeState;
 using observe::Root;
 using observe::Run;
 using observe::SiteTable;
 using observe::Step;
-using observe::valueOf;
 using observe::VariableInfo;
 using observe::VariableState;
 
@@ -28,7 +23,9 @@ namespace {
 using namespace geometry;
 
 // Each lane's nodes in order: those its root reached when the step began, in that order, and each
-// node that came into it during the step right after the node it followed at the step's end.
+// node that came into it during the step right after the node it followed at the step's end, as
+// the records tell it or, for a root that the program itself set (not the list code), as the real
+// nodes were when the step ended.
 std::vector<std::vector<Address>> laneOrders(const Step& step) {
     std::vector<std::vector<Address>> orders;
     std::vector<Address> placed;
@@ -43,14 +40,16 @@ std::vector<std::vector<Address>> laneOrders(const Step& step) {
                 placed.push_back(node);
             }
         }
-        Address previous = 0;
-        for (const Address node : chainFrom(step.replayed, step.replayed.roots[lane].value)) {
-            if (!isPlaced(node)) {
-                const auto after = std::find(order.begin(), order.end(), previous);
-                order.insert(after == order.end() ? order.begin() : after + 1, node);
-                placed.push_back(node);
+        for (const Moment* end : {&step.replayed, &step.end}) {
+            Address previous = 0;
+            for (const Address node : chainFrom(*end, end->roots[lane].value)) {
+                if (!isPlaced(node)) {
+                    const auto after = std::find(order.begin(), order.end(), previous);
+                    order.insert(after == order.end() ? order.begin() : after + 1, node);
+                    placed.push_back(node);
+                }
+                previous = node;
             }
-            previous = node;
         }
         orders.push_back(std::move(order));
     }
@@ -70,17 +69,24 @@ int boxWidthOf(const NodeState& node) {
            kNextCell;
 }
 
-// What a lane needs room for at one moment of the step.
-void fitMoment(Layout& layout, const Step& step, const Moment& moment, const SiteTable* table) {
+// What the lanes' nodes and links need room for, and what of them the key must explain, at one
+// moment of the step. `written` is what the write just before the moment changed: that change is
+// drawn as this write's, and only the others as earlier ones.
+void fitNodes(Layout& layout, const Moment& moment, const observe::Written& written) {
     for (std::size_t lane = 0; lane < layout.lanes.size(); ++lane) {
         for (std::size_t column = 0; column < layout.lanes[lane].columns.size(); ++column) {
-            const auto state = moment.nodes.find(layout.lanes[lane].columns[column].node);
-            if (state == moment.nodes.end() || !state->second.nextKnown ||
-                state->second.next == 0 || state->second.released) {
+            const Address address = layout.lanes[lane].columns[column].node;
+            const auto state = moment.nodes.find(address);
+            if (state == moment.nodes.end() || state->second.released) {
                 continue;
             }
-            layout.linksSet = layout.linksSet || state->second.nextSetInStep;
-            const std::optional<Target> to = placeOf(layout, state->second.next);
+            const NodeState& node = state->second;
+            layout.shown.unknown = layout.shown.unknown || !node.dataKnown || !node.nextKnown;
+            const bool thisWrite =
+                written.effect == observe::Effect::Next && written.address == address;
+            layout.shown.earlier = layout.shown.earlier || (node.nextSetInStep && !thisWrite);
+            const std::optional<Target> to =
+                node.nextKnown ? placeOf(layout, node.next) : std::nullopt;
             if (to && to->lane == lane && to->column > column + 1) {
                 layout.lanes[lane].arcsAbove = true;
             } else if (to && to->lane == lane && to->column <= column) {
@@ -88,35 +94,49 @@ void fitMoment(Layout& layout, const Step& step, const Moment& moment, const Sit
             }
         }
     }
-    for (const Root& root : moment.roots) {
-        layout.linksSet = layout.linksSet || root.setInStep;
+}
+
+void fitRoots(Layout& layout, const Moment& moment, const observe::Written& written) {
+    for (std::size_t lane = 0; lane < moment.roots.size() && lane < layout.lanes.size(); ++lane) {
+        const Root& root = moment.roots[lane];
+        const bool thisWrite =
+            written.effect == observe::Effect::Head && written.address == root.address;
+        layout.shown.earlier = layout.shown.earlier || (root.setInStep && !thisWrite);
+        // A root to a later column runs over the captions, in the zone of the arcs.
+        const std::optional<Target> to = placeOf(layout, root.value);
+        if (to && to->lane == lane && to->column > 0) {
+            layout.lanes[lane].arcsAbove = true;
+        }
     }
-    if (table == nullptr) {
-        return;
-    }
-    const std::vector<Placed> placed = placeVariables(layout, step, moment, *table);
-    layout.variables = layout.variables || !placed.empty();
+}
+
+// What the variables and the values under the lanes need room for, at one moment of the step.
+void fitVariables(Layout& layout, const Step& step, const Moment& moment, const SiteTable& table) {
+    const std::vector<Placed> placed = placeVariables(layout, step, moment, table);
+    layout.shown.variables = layout.shown.variables || !placed.empty();
     for (const Placed& variable : placed) {
         Lane& lane = layout.lanes[variable.target.lane];
         lane.nullSpot = lane.nullSpot || variable.target.null;
     }
     for (const Stack& stack : stacksOf(layout, moment, placed)) {
         Lane& lane = layout.lanes[stack.target.lane];
-        lane.variableLines =
-            std::max(lane.variableLines, stack.firstLine + static_cast<int>(stack.names.size()));
+        lane.variableLines = std::max(lane.variableLines,
+                                      stack.firstLine + static_cast<int>(stack.variables.size()));
         lane.namesEnd = std::max(lane.namesEnd, static_cast<int>(std::ceil(stack.right)));
     }
-    const std::vector<std::string> footer = footerOf(moment, *table);
+    const std::vector<FooterLine> footer = footerOf(moment, table);
     layout.footerLines = std::max(layout.footerLines, static_cast<int>(footer.size()));
-    for (const std::string& line : footer) {
-        layout.width = std::max(layout.width, kMargin * 2 + textWidth(line, kWordGlyph));
+    for (const FooterLine& line : footer) {
+        const std::string text = lineText(line);
+        layout.width = std::max(layout.width, kMargin * 2 + textWidth(text, kWordGlyph));
     }
 }
 
-int rootLineWidth(const std::string& root, const std::vector<std::string>& heads) {
+// "listA ← first, head → null": the widest a root's line may be.
+int rootLineWidth(const std::string& root, const std::vector<Placed>& heads) {
     std::string line = root;
     for (std::size_t i = 0; i < heads.size(); ++i) {
-        line += (i == 0 ? " ← " : ", ") + heads[i];
+        line += (i == 0 ? " ← " : ", ") + heads[i].name;
     }
     return textWidth(line, kWordGlyph) + textWidth(" → null", kWordGlyph);
 }
@@ -147,8 +167,7 @@ void placeColumns(Layout& layout, const Step& step) {
 }
 
 // The lanes one under the other, each as tall as what it shows needs, and the picture as wide.
-void stackLanes(Layout& layout, const Step& step,
-                const std::vector<std::vector<std::string>>& heads) {
+void stackLanes(Layout& layout, const Step& step, const std::vector<std::vector<Placed>>& heads) {
     int y = kMargin;
     layout.width = std::max(layout.width, kMinimumWidth);
     for (std::size_t index = 0; index < layout.lanes.size(); ++index) {
@@ -158,7 +177,7 @@ void stackLanes(Layout& layout, const Step& step,
             kMargin * 2 + rootLineWidth(step.start.roots[index].name, heads[index]);
         layout.width = std::max({layout.width, end, rootWidth, lane.namesEnd + kMargin});
         lane.top = y;
-        y += kRootLine + (lane.arcsAbove ? kArcZone : 0) + kCaptionLine + kBoxHeight +
+        y += kRootLine + kCaptionLine + (lane.arcsAbove ? kArcZone : 0) + kBoxHeight +
              (lane.arcsBelow ? kArcZone : 0) +
              (lane.variableLines > 0 ? kArrowRoom + lane.variableLines * kVariableLine : 0) +
              kLaneGap;
@@ -194,17 +213,6 @@ Box boxOf(const Column& column, const NodeState& node) {
     return {left, valueWidth, left + valueWidth / 2.0, left + valueWidth + kNextCell / 2.0};
 }
 
-double pointOf(const Layout& layout, const Moment& moment, const Target& target) {
-    const Lane& lane = layout.lanes[target.lane];
-    if (target.null) {
-        return laneEnd(lane) + kNullSpot / 2.0 - 4;
-    }
-    const Column& column = lane.columns[target.column];
-    const auto node = moment.nodes.find(column.node);
-    return node == moment.nodes.end() ? column.x + column.width / 2.0
-                                      : boxOf(column, node->second).valueCentre;
-}
-
 std::vector<Stack> stacksOf(const Layout& layout, const Moment& moment,
                             const std::vector<Placed>& placed) {
     std::vector<Stack> stacks;
@@ -212,16 +220,19 @@ std::vector<Stack> stacksOf(const Layout& layout, const Moment& moment,
         const auto stack = std::find_if(stacks.begin(), stacks.end(), [&](const Stack& s) {
             return s.target == variable.target;
         });
-        if (stack == stacks.end()) {
-            stacks.push_back({variable.target,
-                              pointOf(layout, moment, variable.target),
-                              0,
-                              0,
-                              0,
-                              {variable.name}});
-        } else {
-            stack->names.push_back(variable.name);
+        if (stack != stacks.end()) {
+            stack->variables.push_back(variable);
+            continue;
         }
+        const Lane& lane = layout.lanes[variable.target.lane];
+        double x = laneEnd(lane) + kNullSpot / 2.0 - 4;
+        if (!variable.target.null) {
+            const Column& column = lane.columns[variable.target.column];
+            const auto node = moment.nodes.find(column.node);
+            x = node == moment.nodes.end() ? column.x + column.width / 2.0
+                                           : boxOf(column, node->second).valueCentre;
+        }
+        stacks.push_back({variable.target, x, 0, 0, 0, {variable}});
     }
     std::sort(stacks.begin(), stacks.end(), [](const Stack& a, const Stack& b) {
         return a.target.lane != b.target.lane ? a.target.lane < b.target.lane : a.x < b.x;
@@ -230,16 +241,16 @@ std::vector<Stack> stacksOf(const Layout& layout, const Moment& moment,
     for (std::size_t i = 0; i < stacks.size(); ++i) {
         Stack& stack = stacks[i];
         int widest = 0;
-        for (const std::string& name : stack.names) {
-            widest = std::max(widest, textWidth(name, kSmallGlyph));
+        for (const Placed& variable : stack.variables) {
+            widest = std::max(widest, textWidth(variable.name, kSmallGlyph));
         }
         stack.left = stack.x - widest / 2.0;
         stack.right = stack.x + widest / 2.0;
         for (std::size_t before = 0; before < i; ++before) {
             const Stack& other = stacks[before];
             if (other.target.lane == stack.target.lane && other.right + 4 > stack.left) {
-                stack.firstLine = std::max(stack.firstLine,
-                                           other.firstLine + static_cast<int>(other.names.size()));
+                stack.firstLine = std::max(
+                    stack.firstLine, other.firstLine + static_cast<int>(other.variables.size()));
             }
         }
     }
@@ -257,56 +268,70 @@ std::optional<Target> placeOf(const Layout& layout, Address node) {
 std::vector<Placed> placeVariables(const Layout& layout, const Step& step, const Moment& moment,
                                    const SiteTable& table) {
     std::vector<Placed> placed;
-    for (const Frame& frame : moment.frames) {
-        for (const VariableState& state : liveVariables(frame, table)) {
+    for (std::size_t frame = 0; frame < moment.frames.size(); ++frame) {
+        for (const VariableState& state : observe::liveVariables(moment.frames[frame], table)) {
             const VariableInfo& info = table.variables[state.variable];
             if (info.holds != Holds::Node) {
                 continue;
             }
             std::optional<Target> target = placeOf(layout, state.value);
             if (!target) {
-                const std::optional<Target> last = placeOf(layout, state.lastNode);
-                target = Target{last ? last->lane : std::min(step.focus, layout.lanes.size() - 1),
-                                0, true};
+                std::optional<Target> belongs = placeOf(layout, state.lastNode);
+                if (!belongs) {
+                    belongs = placeOf(layout, state.readFrom);
+                }
+                target =
+                    Target{belongs ? belongs->lane : std::min(step.focus, layout.lanes.size() - 1),
+                           0, true};
             }
-            placed.push_back({info.name, *target});
+            placed.push_back({info.name, *target, frame, state.variable});
         }
     }
     return placed;
 }
 
-std::vector<std::string> footerOf(const Moment& moment, const SiteTable& table) {
-    std::vector<std::string> lines;
-    for (const Frame& frame : moment.frames) {
-        std::string line;
-        for (const VariableState& state : liveVariables(frame, table)) {
+std::vector<FooterLine> footerOf(const Moment& moment, const SiteTable& table) {
+    std::vector<FooterLine> lines;
+    for (std::size_t frame = 0; frame < moment.frames.size(); ++frame) {
+        FooterLine line{table.functions[moment.frames[frame].function].name, {}};
+        for (const VariableState& state : observe::liveVariables(moment.frames[frame], table)) {
             const VariableInfo& info = table.variables[state.variable];
             const bool atRoot =
                 std::any_of(moment.roots.begin(), moment.roots.end(),
                             [&](const Root& root) { return root.address == state.value; });
             if (info.holds == Holds::Value) {
-                line += (line.empty() ? "" : ", ") + info.name + " = " +
-                        std::to_string(valueOf(state.value));
+                line.parts.push_back(
+                    {info.name + " = " + std::to_string(observe::valueOf(state.value)), frame,
+                     state.variable});
             } else if (info.holds == Holds::Head && !atRoot) {
-                line += (line.empty() ? "" : ", ") + info.name +
-                        (state.value == 0 ? " → null" : " → a pointer of no list");
+                line.parts.push_back(
+                    {info.name + (state.value == 0 ? " → null" : " → a pointer of no list"), frame,
+                     state.variable});
             }
         }
-        if (!line.empty()) {
-            lines.push_back(table.functions[frame.function].name + ": " + line);
+        if (!line.parts.empty()) {
+            lines.push_back(std::move(line));
         }
     }
     return lines;
 }
 
-std::vector<std::vector<std::string>> headsOf(const Moment& moment, const SiteTable& table) {
-    std::vector<std::vector<std::string>> heads(moment.roots.size());
-    for (const Frame& frame : moment.frames) {
-        for (const VariableState& state : liveVariables(frame, table)) {
+std::string lineText(const FooterLine& line) {
+    std::string text = line.function + ": ";
+    for (std::size_t i = 0; i < line.parts.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + line.parts[i].text;
+    }
+    return text;
+}
+
+std::vector<std::vector<Placed>> headsOf(const Moment& moment, const SiteTable& table) {
+    std::vector<std::vector<Placed>> heads(moment.roots.size());
+    for (std::size_t frame = 0; frame < moment.frames.size(); ++frame) {
+        for (const VariableState& state : observe::liveVariables(moment.frames[frame], table)) {
             const VariableInfo& info = table.variables[state.variable];
             for (std::size_t root = 0; root < moment.roots.size(); ++root) {
                 if (info.holds == Holds::Head && moment.roots[root].address == state.value) {
-                    heads[root].push_back(info.name);
+                    heads[root].push_back({info.name, {root, 0, false}, frame, state.variable});
                 }
             }
         }
@@ -318,24 +343,29 @@ Layout layoutOf(const Run& run, const Step& step, const SiteTable* table) {
     Layout layout;
     placeColumns(layout, step);
     // Every moment the step shows: its end, and the moment after each of its writes.
-    std::vector<std::vector<std::string>> widestHeads(layout.lanes.size());
-    const auto fit = [&](const Moment& moment) {
-        fitMoment(layout, step, moment, table);
+    std::vector<std::vector<Placed>> widestHeads(layout.lanes.size());
+    const auto fit = [&](const Moment& moment, const observe::Written& written) {
+        fitNodes(layout, moment, written);
+        fitRoots(layout, moment, written);
         if (table != nullptr) {
+            fitVariables(layout, step, moment, *table);
             const auto heads = headsOf(moment, *table);
-            for (std::size_t lane = 0; lane < heads.size(); ++lane) {
+            for (std::size_t lane = 0; lane < heads.size() && lane < widestHeads.size(); ++lane) {
+                layout.shown.headNames = layout.shown.headNames || !heads[lane].empty();
                 if (heads[lane].size() > widestHeads[lane].size()) {
                     widestHeads[lane] = heads[lane];
                 }
             }
         }
     };
-    fit(step.replayed);
-    if (table != nullptr) {
+    if (table == nullptr || step.writes.empty()) {
+        fit(step.replayed, {});
+    } else {
+        layout.shown.thisWrite = true;
         Moment moment = step.start;
         for (std::size_t at = step.firstRecord; at < step.endRecord; ++at) {
-            if (isWrite(apply(moment, run.records[at], *table))) {
-                fit(moment);
+            if (observe::isWrite(observe::apply(moment, run.records[at], *table))) {
+                fit(moment, observe::writtenBy(moment, run.records[at], *table));
             }
         }
     }

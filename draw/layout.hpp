@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,8 +31,8 @@ inline constexpr int kBoxHeight = 22;
 inline constexpr int kGap = 10;       // between two columns, where a link runs
 inline constexpr int kNullSpot = 26;  // "null" past a lane's end, where a variable may point
 inline constexpr int kRootLine = 15;
-inline constexpr int kArcZone = 12;
 inline constexpr int kCaptionLine = 12;
+inline constexpr int kArcZone = 12;  // between the captions and the boxes, or under the boxes
 inline constexpr int kVariableLine = 11;
 inline constexpr int kArrowRoom = 9;  // between a box and the names under it
 inline constexpr int kLaneGap = 8;
@@ -48,23 +49,30 @@ struct Column {
 struct Lane {
     std::vector<Column> columns;
     int top = 0;             // where its root's line begins
-    bool arcsAbove = false;  // a link that passes over a node
+    bool arcsAbove = false;  // a link that passes over a node, or a root to a later column
     bool arcsBelow = false;  // a link that leads back
     bool nullSpot = false;
     int variableLines = 0;
     int namesEnd = 0;  // where the names under it reach, at most
 };
 
+// What a step's pictures show that the key explains, besides the marks.
+struct Shown {
+    bool unknown = false;    // a value or a link not written yet: "?"
+    bool earlier = false;    // a link or a root set earlier in the step than the moment shown
+    bool thisWrite = false;  // the step has writes, each drawn as set by this write
+    bool variables = false;  // a variable of the list code under a node
+    bool headNames = false;  // a head pointer's name beside its root: "listA ← head"
+};
+
 struct Layout {
     std::vector<Lane> lanes;
-    std::map<observe::Address, std::pair<std::size_t, std::size_t>>
-        places;  // each node: lane and column
+    std::map<observe::Address, std::pair<std::size_t, std::size_t>> places;  // lane and column
     int width = 0;
     int height = 0;           // of the lanes; the words under them follow
     int footerLines = 0;      // the most lines of values and other variables a picture shows
     std::vector<Mark> marks;  // every mark the step shows, in the key's order
-    bool linksSet = false;
-    bool variables = false;
+    Shown shown;
 };
 
 // Where a variable's arrow points: a column of a lane, or its null spot.
@@ -76,10 +84,13 @@ struct Target {
     bool operator==(const Target&) const = default;
 };
 
-// A variable that holds a node, with where its arrow goes.
+// A variable that holds a node, with where its arrow goes: `frame` and `variable` name it in the
+// moment and in the site table.
 struct Placed {
     std::string name;
     Target target;
+    std::size_t frame = 0;
+    std::size_t variable = 0;
 };
 
 // A node's box in its column: centred in it, as wide as the node's value needs.
@@ -95,15 +106,15 @@ Box boxOf(const Column& column, const observe::NodeState& node);
 // Where a lane's columns end; its null spot comes after.
 int laneEnd(const Lane& lane);
 
-// The names of the variables that point at one target, stacked under it from `firstLine` on, and
-// where they reach.
+// The variables that point at one target, their names stacked under it from `firstLine` on, and
+// where the names reach.
 struct Stack {
     Target target;
     double x = 0;
     int firstLine = 0;
     double left = 0;
     double right = 0;
-    std::vector<std::string> names;
+    std::vector<Placed> variables;
 };
 
 std::vector<Stack> stacksOf(const Layout& layout, const observe::Moment& moment,
@@ -112,17 +123,30 @@ std::vector<Stack> stacksOf(const Layout& layout, const observe::Moment& moment,
 // The node's lane and column, when the layout has it.
 std::optional<Target> placeOf(const Layout& layout, observe::Address node);
 
-// The variables of the running functions that hold a node, outermost first, each with its target.
+// The variables of the running functions that hold a node, outermost first, each with its target:
+// the node it holds, or for null the end of the row of the list it belongs to: the lane of the
+// node it last held, or of the node whose link it was read from.
 std::vector<Placed> placeVariables(const Layout& layout, const observe::Step& step,
                                    const observe::Moment& moment, const observe::SiteTable& table);
 
-// What a picture writes under its lanes: each running function's values, and its head pointers
-// that point at no root ("insertNode: value = 36").
-std::vector<std::string> footerOf(const observe::Moment& moment, const observe::SiteTable& table);
+// What a picture writes under its lanes, a line for each running function that has any: its
+// values, and its head pointers that point at no root ("insertNode: value = 36"), each part with
+// the variable it tells of.
+struct FooterPart {
+    std::string text;
+    std::size_t frame = 0;
+    std::size_t variable = 0;
+};
+struct FooterLine {
+    std::string function;  // "insertNode"
+    std::vector<FooterPart> parts;
+};
+std::vector<FooterLine> footerOf(const observe::Moment& moment, const observe::SiteTable& table);
+std::string lineText(const FooterLine& line);  // "insertNode: value = 36, head → null"
 
-// The names of the head pointers that point at each root, outermost first.
-std::vector<std::vector<std::string>> headsOf(const observe::Moment& moment,
-                                              const observe::SiteTable& table);
+// The head pointers that point at each root, outermost first.
+std::vector<std::vector<Placed>> headsOf(const observe::Moment& moment,
+                                         const observe::SiteTable& table);
 
 // The value as the picture writes it: "?" for a node whose value is not written yet.
 std::string valueText(const observe::NodeState& node);

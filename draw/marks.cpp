@@ -63,6 +63,7 @@ Mark markOf(const Step& step, const Moment& now, Address node) {
                 return Mark::New;
             }
             return state.passedBy.empty() ? Mark::Plain : Mark::Passed;
+        case StepKind::Build:
         case StepKind::Print:
         case StepKind::Release:
         case StepKind::Reversal:
@@ -106,9 +107,9 @@ std::string_view meaningOf(Mark mark) {
         case Mark::Own:
             return "own: a node list C held before the merge";
         case Mark::FromA:
-            return "from A: a copy of a value the merge read in list A";
+            return "from A: a copy of a value read in list A";
         case Mark::FromB:
-            return "from B: a copy of a value the merge read in list B";
+            return "from B: a copy of a value read in list B";
         case Mark::Skipped:
             return "skipped: a node whose value the merge never read";
         case Mark::Passed:

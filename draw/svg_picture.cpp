@@ -1,19 +1,8 @@
 #include "draw/svg_picture.hpp"
 
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <cstdio>
 #include <initializer_list>
-#include <vector>
 
 namespace draw {
-
-using observe::Moment;
-using observe::NodeState;
-using observe::Root;
-using observe::SiteTable;
-using observe::Step;
 
 namespace {
 
@@ -25,6 +14,7 @@ constexpr std::string_view kInk = "#1f2328";
 constexpr std::string_view kMuted = "#59636e";
 constexpr std::string_view kAccent = "#cf222e";
 constexpr std::string_view kVariable = "#8250df";
+constexpr std::string_view kBand = "#ffdf5d";
 constexpr std::string_view kFont =
     "ui-monospace, SFMono-Regular, 'DejaVu Sans Mono', Menlo, Consolas, monospace";
 
@@ -35,6 +25,7 @@ constexpr std::string_view kStyle =
     ".lists .set{stroke:#ff7b72}.lists .tip.set{fill:#ff7b72;stroke:none}"
     ".lists .var{fill:#d2a8ff}.lists .var.line{stroke:#d2a8ff;fill:none}"
     ".lists .tip.var{fill:#d2a8ff;stroke:none}"
+    ".lists .band{fill:#6c5800}.lists .trail{stroke:#6c5800}"
     ".lists .m0,.lists .m8{fill:#0d1117}.lists .m1,.lists .m3{fill:#262c36}.lists .m2{fill:#04260f}"
     ".lists .m4{fill:#0c2d6b}.lists .m5{fill:#4a2a00}.lists .m6{fill:#161b22}.lists "
     ".m7{fill:#3b2e00}}"
@@ -42,7 +33,9 @@ constexpr std::string_view kStyle =
     ".lists .paper,.lists .box{fill:Canvas}.lists .ink,.lists .muted,.lists .tip{fill:CanvasText}"
     ".lists .box,.lists .line{stroke:CanvasText}.lists .set{stroke:Highlight}"
     ".lists .tip.set{fill:Highlight}.lists .var{fill:LinkText}.lists .var.line{stroke:LinkText}"
-    ".lists .tip.var{fill:LinkText}}";
+    ".lists .tip.var{fill:LinkText}.lists .band{fill:Highlight}.lists .trail{stroke:Highlight}"
+    ".lists .now.line{stroke:HighlightText}.lists .tip.now{fill:HighlightText}"
+    ".lists text.now{fill:HighlightText}}";
 
 // A mark's fill in the light scheme, and whether its border is dashed or dotted.
 std::string_view fillOf(Mark mark) {
@@ -102,17 +95,6 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
-// A coordinate to a tenth of a pixel, without a fraction where it has none.
-std::string number(double value) {
-    const long tenths = std::lround(value * 10);
-    if (tenths % 10 == 0) {
-        return std::to_string(tenths / 10);
-    }
-    std::array<char, 32> text{};
-    std::snprintf(text.data(), text.size(), "%.1f", static_cast<double>(tenths) / 10);
-    return text.data();
-}
-
 struct Attribute {
     std::string_view name;
     std::string value;
@@ -126,44 +108,16 @@ std::string joined(std::initializer_list<std::string_view> pieces) {
     return whole;
 }
 
-// A path's data, command by command: Path().to('M', {x, y}).to('H', {x}).data.
-struct Path {
-    std::string data;
-
-    Path& to(char command, std::initializer_list<double> numbers) {
-        data += command;
-        bool first = true;
-        for (const double value : numbers) {
-            if (!first) {
-                data += ' ';
-            }
-            data += number(value);
-            first = false;
-        }
-        return *this;
+std::string_view setClass(SetBy setBy) {
+    switch (setBy) {
+        case SetBy::None:
+            return "";
+        case SetBy::EarlierWrite:
+            return " set";
+        case SetBy::ThisWrite:
+            return " set now";
     }
-};
-
-// The words of `text`, in lines no wider than `width`.
-std::vector<std::string> wrapped(std::string_view text, int width, int glyph) {
-    std::vector<std::string> lines;
-    std::string line;
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find(' '), text.size());
-        const std::string_view word = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
-        const std::string longer = line.empty() ? std::string(word) : joined({line, " ", word});
-        if (!line.empty() && textWidth(longer, glyph) > width) {
-            lines.push_back(line);
-            line = word;
-        } else {
-            line = longer;
-        }
-    }
-    if (!line.empty()) {
-        lines.push_back(line);
-    }
-    return lines;
+    return "";
 }
 
 struct Canvas {
@@ -190,296 +144,243 @@ struct Canvas {
         }
     }
 
-    void text(double x, double y, std::string_view words, int size, std::string_view role,
-              std::string_view colour, bool centred = false) {
+    void text(const Label& label) {
+        std::string_view role;
+        std::string_view colour = kInk;
+        switch (label.role) {
+            case TextRole::Root:
+                role = "ink root";
+                break;
+            case TextRole::HeadNames:
+                role = "var heads";
+                colour = kVariable;
+                break;
+            case TextRole::RootNull:
+                role = label.muted ? "muted" : "ink";
+                colour = label.muted ? kMuted : kAccent;
+                break;
+            case TextRole::Caption:
+                role = "muted caption";
+                colour = kMuted;
+                break;
+            case TextRole::Value:
+                role = label.muted ? "muted value" : "ink value";
+                colour = label.muted ? kMuted : kInk;
+                break;
+            case TextRole::Unknown:
+            case TextRole::Null:
+                role = "muted";
+                colour = kMuted;
+                break;
+            case TextRole::Name:
+                role = "var name";
+                colour = kVariable;
+                break;
+            case TextRole::Footer:
+            case TextRole::Key:
+                role = "ink";
+                break;
+        }
         element("text",
-                {{"x", number(x)},
-                 {"y", number(y)},
-                 {"font-size", std::to_string(size)},
-                 {"class", std::string(role)},
+                {{"x", coordinate(label.at.x)},
+                 {"y", coordinate(label.at.y)},
+                 {"font-size", std::to_string(label.size)},
+                 {"class", joined({role, label.setBy == SetBy::ThisWrite ? " now" : ""})},
                  {"fill", std::string(colour)},
-                 {"text-anchor", centred ? "middle" : ""}},
-                escaped(words));
+                 {"text-anchor", label.centred ? "middle" : ""}},
+                escaped(label.text));
     }
 
-    void rect(int x, int y, int w, int h, Mark mark, bool faint = false) {
-        element("rect", {{"x", std::to_string(x)},
-                         {"y", std::to_string(y)},
-                         {"width", std::to_string(w)},
-                         {"height", std::to_string(h)},
+    void rect(double x, double y, double w, double h, Mark mark, bool faint = false) {
+        element("rect", {{"x", coordinate(x)},
+                         {"y", coordinate(y)},
+                         {"width", coordinate(w)},
+                         {"height", coordinate(h)},
                          {"class", joined({"box m", std::to_string(static_cast<int>(mark))})},
                          {"fill", std::string(fillOf(mark))},
                          {"stroke", std::string(faint ? kMuted : kInk)},
                          {"stroke-dasharray", std::string(dashesOf(mark))}});
     }
 
-    // A path, and a tip at its end pointing along (dx, dy).
-    void arrow(const Path& path, double endX, double endY, double dx, double dy,
-               std::string_view role, std::string_view colour, double width) {
-        element("path", {{"d", path.data},
-                         {"class", joined({"line ", role})},
+    // The band under a path that this write set.
+    void trail(const std::string& path) {
+        element("path", {{"d", path},
+                         {"class", "trail"},
+                         {"fill", "none"},
+                         {"stroke", std::string(kBand)},
+                         {"stroke-width", "9"},
+                         {"stroke-linecap", "round"},
+                         {"stroke-linejoin", "round"}});
+    }
+
+    void writeArrow(const Arrow& arrow) {
+        using namespace std::string_view_literals;
+        const bool variable = arrow.role == Role::Variable;
+        const std::string_view set = !variable                         ? setClass(arrow.setBy)
+                                     : arrow.setBy == SetBy::ThisWrite ? " now"sv
+                                                                       : ""sv;
+        const std::string_view colour = variable                     ? kVariable
+                                        : arrow.setBy == SetBy::None ? kMuted
+                                                                     : kAccent;
+        const std::string_view width = variable                          ? "1.2"sv
+                                       : arrow.setBy == SetBy::None      ? "1.3"sv
+                                       : arrow.setBy == SetBy::ThisWrite ? "2.6"sv
+                                                                         : "2.2"sv;
+        element("path", {{"d", arrow.path},
+                         {"class", joined({"line", variable ? " var" : "", set})},
                          {"fill", "none"},
                          {"stroke", std::string(colour)},
-                         {"stroke-width", number(width)}});
-        const double length = std::hypot(dx, dy);
-        const double ux = dx / length;
-        const double uy = dy / length;
-        const double baseX = endX - ux * 6;
-        const double baseY = endY - uy * 6;
-        element("path", {{"d", Path()
-                                   .to('M', {endX, endY})
-                                   .to('L', {baseX - uy * 3.5, baseY + ux * 3.5})
-                                   .to('L', {baseX + uy * 3.5, baseY - ux * 3.5})
-                                   .to('Z', {})
-                                   .data},
-                         {"class", joined({"tip ", role})},
+                         {"stroke-width", std::string(width)}});
+        element("path", {{"d", arrow.tipPath},
+                         {"class", joined({"tip", variable ? " var" : "", set})},
                          {"fill", std::string(colour)}});
     }
+
+    // What a key's entry stands for, in a box of 22 by 13 from (x, y).
+    void swatch(const KeyEntry& entry, double x, double y) {
+        using Kind = KeyEntry::Kind;
+        const auto line = [&](SetBy setBy) {
+            const std::string path =
+                joined({"M", coordinate(x), " ", coordinate(y + 7), "H", coordinate(x + 16)});
+            if (setBy == SetBy::ThisWrite) {
+                trail(path);
+            }
+            writeArrow({path,
+                        joined({"M", coordinate(x + 22), " ", coordinate(y + 7), "L",
+                                coordinate(x + 16), " ", coordinate(y + 3.8), "L",
+                                coordinate(x + 16), " ", coordinate(y + 10.2), "Z"}),
+                        {x + 22, y + 7},
+                        {1, 0},
+                        Role::Link,
+                        setBy});
+        };
+        switch (entry.kind) {
+            case Kind::Mark:
+                rect(x, y, 22, 13, entry.mark, entry.mark == Mark::Freed);
+                break;
+            case Kind::Unknown:
+                rect(x, y, 22, 13, Mark::Plain);
+                text({"?", {x + 11, y + 10}, 10, TextRole::Unknown, true, true});
+                break;
+            case Kind::ThisWrite:
+                line(SetBy::ThisWrite);
+                break;
+            case Kind::EarlierWrite:
+                line(SetBy::EarlierWrite);
+                break;
+            case Kind::Variable:
+                writeArrow({joined({"M", coordinate(x + 11), " ", coordinate(y + 13), "V",
+                                    coordinate(y + 6)}),
+                            joined({"M", coordinate(x + 11), " ", coordinate(y), "L",
+                                    coordinate(x + 7.8), " ", coordinate(y + 6), "L",
+                                    coordinate(x + 14.2), " ", coordinate(y + 6), "Z"}),
+                            {x + 11, y},
+                            {0, -1},
+                            Role::Variable,
+                            SetBy::None});
+                break;
+            case Kind::HeadNames:
+                text({"←", {x + 11, y + 10}, 11, TextRole::HeadNames, true});
+                break;
+        }
+    }
+
+    void writePicture(const Picture& picture) {
+        for (const Area& band : picture.bands) {
+            element("rect", {{"x", coordinate(band.left)},
+                             {"y", coordinate(band.top)},
+                             {"width", coordinate(band.right - band.left)},
+                             {"height", coordinate(band.bottom - band.top)},
+                             {"rx", "3"},
+                             {"class", "band"},
+                             {"fill", std::string(kBand)}});
+        }
+        for (const Arrow& arrow : picture.arrows) {
+            if (arrow.setBy == SetBy::ThisWrite && arrow.role != Role::Variable) {
+                trail(arrow.path);
+            }
+        }
+        for (const Stroke& stroke : picture.strokes) {
+            if (stroke.setBy == SetBy::ThisWrite) {
+                trail(stroke.path);
+            }
+        }
+        for (const NodePicture& node : picture.nodes) {
+            put({R"(<g class="node" data-node=")", std::to_string(node.node), R"(">)"});
+            rect(node.left, node.top, node.valueWidth, kBoxHeight, node.mark, node.released);
+            rect(node.left + node.valueWidth, node.top, kNextCell, kBoxHeight,
+                 node.released ? Mark::Freed : Mark::Plain, node.released);
+            text(node.value);
+            put({"</g>"});
+        }
+        for (const Label& label : picture.labels) {
+            text(label);
+        }
+        for (const Point& dot : picture.dots) {
+            element("circle", {{"cx", coordinate(dot.x)},
+                               {"cy", coordinate(dot.y)},
+                               {"r", "2.5"},
+                               {"class", "ink"},
+                               {"fill", std::string(kInk)}});
+        }
+        for (const Stroke& stroke : picture.strokes) {
+            element("path", {{"d", stroke.path},
+                             {"class", joined({"box slash", setClass(stroke.setBy)})},
+                             {"stroke", std::string(stroke.setBy == SetBy::None ? kInk : kAccent)},
+                             {"stroke-width", stroke.setBy == SetBy::None ? "1.3" : "2.2"}});
+        }
+        for (const Arrow& arrow : picture.arrows) {
+            writeArrow(arrow);
+        }
+    }
 };
-
-std::string_view linkRole(bool set) { return set ? "set" : ""; }
-std::string_view linkColour(bool set) { return set ? kAccent : kMuted; }
-double linkWidth(bool set) { return set ? 2.2 : 1.3; }
-
-// Where things of a lane stand, top to bottom.
-struct LaneRows {
-    int rootBaseline;
-    int captionBaseline;
-    int boxTop;
-    int boxBottom;
-    int namesTop;
-};
-
-LaneRows rowsOf(const Lane& lane) {
-    const int boxTop = lane.top + kRootLine + (lane.arcsAbove ? kArcZone : 0) + kCaptionLine;
-    const int boxBottom = boxTop + kBoxHeight;
-    return {lane.top + 11, boxTop - 3, boxTop, boxBottom,
-            boxBottom + (lane.arcsBelow ? kArcZone : 0) + kArrowRoom};
-}
-
-void drawLink(Canvas& canvas, const Layout& layout, const Moment& moment, const Target& at,
-              const Box& from, const NodeState& node, const Target& to) {
-    const std::size_t laneIndex = at.lane;
-    const std::size_t fromColumn = at.column;
-    const Lane& lane = layout.lanes[laneIndex];
-    const LaneRows rows = rowsOf(lane);
-    const Column& target = layout.lanes[to.lane].columns[to.column];
-    const Box end = boxOf(target, moment.nodes.at(target.node));
-    const std::string_view role = linkRole(node.nextSetInStep);
-    const std::string_view colour = linkColour(node.nextSetInStep);
-    const double width = linkWidth(node.nextSetInStep);
-    const double middle = rows.boxTop + kBoxHeight / 2.0;
-    if (to.lane != laneIndex) {
-        const LaneRows other = rowsOf(layout.lanes[to.lane]);
-        const double endY = other.boxTop + kBoxHeight / 2.0;
-        canvas.arrow(Path().to('M', {from.nextCentre, middle}).to('L', {double(end.left), endY}),
-                     end.left, endY, end.left - from.nextCentre, endY - middle, role, colour,
-                     width);
-    } else if (to.column == fromColumn + 1) {
-        canvas.arrow(Path().to('M', {from.nextCentre, middle}).to('H', {double(end.left)}),
-                     end.left, middle, 1, 0, role, colour, width);
-    } else if (to.column > fromColumn) {
-        const double endX = end.left + 7;
-        const double top = rows.boxTop - kArcZone - 2;
-        canvas.arrow(Path()
-                         .to('M', {from.nextCentre, double(rows.boxTop)})
-                         .to('C', {from.nextCentre, top, endX, top, endX, double(rows.boxTop)}),
-                     endX, rows.boxTop, 0, 1, role, colour, width);
-    } else {
-        const double endX = end.valueCentre;
-        const double bottom = rows.boxBottom + kArcZone + 2;
-        canvas.arrow(
-            Path()
-                .to('M', {from.nextCentre, double(rows.boxBottom)})
-                .to('C', {from.nextCentre, bottom, endX, bottom, endX, double(rows.boxBottom)}),
-            endX, rows.boxBottom, 0, -1, role, colour, width);
-    }
-}
-
-void drawNode(Canvas& canvas, const Layout& layout, const Step& step, const Moment& moment,
-              const Target& at) {
-    const std::size_t laneIndex = at.lane;
-    const Column& column = layout.lanes[at.lane].columns[at.column];
-    const auto found = moment.nodes.find(column.node);
-    if (found == moment.nodes.end()) {
-        return;  // not made yet
-    }
-    const NodeState& node = found->second;
-    const LaneRows rows = rowsOf(layout.lanes[laneIndex]);
-    const Mark mark = markOf(step, moment, column.node);
-    const Box drawn = boxOf(column, node);
-    const std::string_view caption = captionOf(mark);
-    if (!caption.empty()) {
-        canvas.text(column.x + column.width / 2.0, rows.captionBaseline, caption, 10,
-                    "muted caption", kMuted, true);
-    }
-    canvas.rect(drawn.left, rows.boxTop, drawn.valueWidth, kBoxHeight, mark, node.released);
-    canvas.rect(drawn.left + drawn.valueWidth, rows.boxTop, kNextCell, kBoxHeight,
-                node.released ? Mark::Freed : Mark::Plain, node.released);
-    canvas.text(drawn.valueCentre, rows.boxTop + 16, valueText(node), 13,
-                node.released ? "muted value" : "ink value", node.released ? kMuted : kInk, true);
-    if (node.released) {
-        return;  // its memory is gone, and with it its link
-    }
-    const double middle = rows.boxTop + kBoxHeight / 2.0;
-    if (!node.nextKnown) {
-        canvas.text(drawn.nextCentre, rows.boxTop + 15, "?", 10, "muted", kMuted, true);
-        return;
-    }
-    if (node.next == 0) {
-        const int left = drawn.left + drawn.valueWidth;
-        canvas.element("path", {{"d", Path()
-                                          .to('M', {left + 3.0, rows.boxBottom - 3.0})
-                                          .to('L', {left + kNextCell - 3.0, rows.boxTop + 3.0})
-                                          .data},
-                                {"class", "box"},
-                                {"stroke", std::string(node.nextSetInStep ? kAccent : kInk)},
-                                {"stroke-width", node.nextSetInStep ? "2" : "1.3"}});
-        return;
-    }
-    canvas.element("circle", {{"cx", number(drawn.nextCentre)},
-                              {"cy", number(middle)},
-                              {"r", "2.5"},
-                              {"class", "ink"},
-                              {"fill", std::string(kInk)}});
-    if (const std::optional<Target> to = placeOf(layout, node.next)) {
-        if (moment.nodes.contains(node.next)) {
-            drawLink(canvas, layout, moment, at, drawn, node, *to);
-        }
-    }
-}
-
-void drawRoot(Canvas& canvas, const Layout& layout, const Moment& moment, std::size_t laneIndex,
-              const std::vector<std::string>& heads) {
-    const Lane& lane = layout.lanes[laneIndex];
-    const LaneRows rows = rowsOf(lane);
-    const Root& root = moment.roots[laneIndex];
-    canvas.text(kMargin, rows.rootBaseline, root.name, 11, "ink root", kInk);
-    // A text's first space would be lost: each word after the name begins a glyph further on.
-    int x = kMargin + textWidth(root.name, kWordGlyph) + kWordGlyph;
-    if (!heads.empty()) {
-        std::string names = "←";
-        for (std::size_t i = 0; i < heads.size(); ++i) {
-            names += (i == 0 ? " " : ", ") + heads[i];
-        }
-        canvas.text(x, rows.rootBaseline, names, 11, "var", kVariable);
-        x += textWidth(names, kWordGlyph) + kWordGlyph;
-    }
-    const std::optional<Target> to = placeOf(layout, root.value);
-    if (root.value == 0 || !to || to->lane != laneIndex) {
-        canvas.text(x, rows.rootBaseline, "→ null", 11, root.setInStep ? "ink" : "muted",
-                    root.setInStep ? kAccent : kMuted);
-        return;
-    }
-    // Down from its name, left of the lane, and into the first box; over the lane to another.
-    const Column& column = lane.columns[to->column];
-    const Box end = boxOf(column, moment.nodes.at(column.node));
-    const double fromX = kMargin + 3;
-    const double fromY = rows.rootBaseline + 3;
-    if (to->column == 0) {
-        const double middle = rows.boxTop + kBoxHeight / 2.0;
-        canvas.arrow(Path().to('M', {fromX, fromY}).to('V', {middle}).to('H', {double(end.left)}),
-                     end.left, middle, 1, 0, linkRole(root.setInStep), linkColour(root.setInStep),
-                     linkWidth(root.setInStep));
-    } else {
-        const double over = rows.boxTop - kCaptionLine;
-        canvas.arrow(Path()
-                         .to('M', {fromX, fromY})
-                         .to('V', {over})
-                         .to('H', {end.valueCentre})
-                         .to('V', {double(rows.boxTop)}),
-                     end.valueCentre, rows.boxTop, 0, 1, linkRole(root.setInStep),
-                     linkColour(root.setInStep), linkWidth(root.setInStep));
-    }
-}
-
-void drawVariables(Canvas& canvas, const Layout& layout, const Moment& moment,
-                   const std::vector<Placed>& placed) {
-    for (const Stack& stack : stacksOf(layout, moment, placed)) {
-        const LaneRows rows = rowsOf(layout.lanes[stack.target.lane]);
-        double top = rows.boxBottom;
-        if (stack.target.null) {
-            canvas.text(stack.x, rows.boxTop + 15, "null", 10, "muted", kMuted, true);
-            top = rows.boxTop + 19;
-        }
-        const int firstBaseline = rows.namesTop + kVariableLine * stack.firstLine + 8;
-        for (std::size_t line = 0; line < stack.names.size(); ++line) {
-            canvas.text(stack.x, firstBaseline + kVariableLine * static_cast<int>(line),
-                        stack.names[line], 10, "var name", kVariable, true);
-        }
-        canvas.arrow(Path().to('M', {stack.x, firstBaseline - 9.0}).to('V', {top + 1}), stack.x,
-                     top + 1, 0, -1, "var", kVariable, 1.2);
-    }
-}
 
 }  // namespace
 
 std::string_view pictureStyle() { return kStyle; }
 
-std::string toSvg(const Layout& layout, const Step& step, const Moment& moment,
-                  const SiteTable* table, const std::string& name) {
+std::string toSvg(const Picture& picture, const std::string& name, bool withKey) {
     Canvas canvas;
-    const std::vector<std::vector<std::string>> heads =
-        table == nullptr ? std::vector<std::vector<std::string>>(moment.roots.size())
-                         : headsOf(moment, *table);
-    for (std::size_t lane = 0; lane < layout.lanes.size() && lane < moment.roots.size(); ++lane) {
-        drawRoot(canvas, layout, moment, lane, heads[lane]);
-        for (std::size_t column = 0; column < layout.lanes[lane].columns.size(); ++column) {
-            drawNode(canvas, layout, step, moment, {lane, column, false});
+    canvas.writePicture(picture);
+    if (withKey) {
+        for (const KeyEntry& entry : picture.key) {
+            canvas.swatch(entry, entry.swatch.x, entry.swatch.y);
+        }
+        for (const Label& line : picture.keyLabels) {
+            canvas.text(line);
         }
     }
-    if (table != nullptr) {
-        drawVariables(canvas, layout, moment, placeVariables(layout, step, moment, *table));
-    }
-
-    int y = layout.height;
-    const std::vector<std::string> footer =
-        table == nullptr ? std::vector<std::string>{} : footerOf(moment, *table);
-    for (const std::string& line : footer) {
-        canvas.text(kMargin, y + 11, line, 11, "ink", kInk);
-        y += kTextLine;
-    }
-    y += (layout.footerLines - static_cast<int>(footer.size())) * kTextLine;
-    // The key: what each mark, colour and arrow of this step's pictures means.
-    const int keyText = layout.width - kMargin * 2 - 28;
-    const auto keyLine = [&](std::string_view meaning) {
-        for (const std::string& line : wrapped(meaning, keyText, kWordGlyph)) {
-            canvas.text(kMargin + 28, y + 11, line, 11, "ink", kInk);
-            y += kTextLine;
-        }
-    };
-    if (!layout.marks.empty() || layout.linksSet || layout.variables) {
-        y += 4;
-    }
-    for (const Mark mark : layout.marks) {
-        canvas.rect(kMargin, y + 1, 22, 13, mark, mark == Mark::Freed);
-        keyLine(meaningOf(mark));
-    }
-    if (layout.linksSet) {
-        canvas.arrow(Path().to('M', {double(kMargin), y + 8.0}).to('H', {kMargin + 22.0}),
-                     kMargin + 22, y + 8, 1, 0, "set", kAccent, 2.2);
-        keyLine("a link set in this step");
-    }
-    if (layout.variables) {
-        canvas.arrow(Path().to('M', {kMargin + 11.0, y + 13.0}).to('V', {y + 2.0}), kMargin + 11,
-                     y + 2, 0, -1, "var", kVariable, 1.2);
-        keyLine("a variable of the list code, under the node it points at");
-    }
-    const int height = y + kMargin;
-
+    const int height = withKey ? picture.heightWithKey : picture.height;
+    const Area& focus = picture.focus;
     Canvas document;
     const std::string label = escaped(name);
-    const std::string across = std::to_string(layout.width);
+    const std::string across = std::to_string(picture.width);
     const std::string down = std::to_string(height);
     document.put({R"(<svg xmlns="http://www.w3.org/2000/svg" class="lists" role="img" width=")",
                   across, R"(" height=")", down, R"(" viewBox="0 0 )", across, " ", down,
-                  R"(" font-family=")", kFont, R"(" aria-label=")", label, R"("><title>)", label,
-                  "</title><style>", kStyle, "</style>"});
+                  R"(" font-family=")", kFont, R"(" aria-label=")", label, "\""});
+    if (!focus.empty()) {
+        document.put({R"( data-focus=")", coordinate(focus.left), " ", coordinate(focus.top), " ",
+                      coordinate(focus.right), " ", coordinate(focus.bottom), "\""});
+    }
+    document.put({"><title>", label, "</title><style>", kStyle, "</style>"});
     document.element(
         "rect",
         {{"class", "paper"}, {"width", "100%"}, {"height", "100%"}, {"fill", std::string(kPaper)}});
     document.put({canvas.body, "</svg>\n"});
     return document.body;
+}
+
+std::string keyHtml(const Picture& picture) {
+    std::string html = R"(<ul class="key">)";
+    for (const KeyEntry& entry : picture.key) {
+        Canvas swatch;
+        swatch.swatch(entry, 1, 1);
+        html += R"(<li><svg class="lists swatch" width="24" height="15" viewBox="0 0 24 15" )"
+                R"(aria-hidden="true">)" +
+                swatch.body + "</svg> " + escaped(entry.meaning) + "</li>";
+    }
+    return html + "</ul>";
 }
 
 }  // namespace draw

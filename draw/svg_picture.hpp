@@ -3,25 +3,26 @@
 #include <string>
 #include <string_view>
 
-#include "draw/layout.hpp"
-#include "observe/moment.hpp"
-#include "observe/step.hpp"
-#include "observe/trace.hpp"
+#include "draw/plan.hpp"
 
-// A picture of the lists at one moment, as a standalone SVG document written directly. Each lane
-// starts with its root's name above it; each box is one node, the cell of its value and the cell
-// of its link; each variable of the running list functions that holds a node is a name under the
-// node, with an arrow up to it. Every colour is a presentation attribute, so that a viewer without
-// style sheets draws it as a browser does; a style inside turns it to a dark scheme, or to the
-// system's colours, where the viewer asks for them. Every mark is a word as well as a fill.
+// A planned picture written as a standalone SVG document, directly. Every colour is a
+// presentation attribute, so that a viewer without style sheets draws it as a browser does; a
+// style inside turns it to a dark scheme, or to the system's colours, where the viewer asks for
+// them. Every mark is a word as well as a fill, and what this write set is marked by a band under
+// it as well as by its colour.
 namespace draw {
 
 // The style every picture carries: the page's policy allows it by its hash.
 std::string_view pictureStyle();
 
-// `moment`, a moment of `step`, in `layout`, named `name` for people who cannot see it. `table`
-// names the variables; without one, the picture shows none.
-std::string toSvg(const Layout& layout, const observe::Step& step, const observe::Moment& moment,
-                  const observe::SiteTable* table, const std::string& name);
+// The picture named `name` for people who cannot see it, with its key under the rest (for a
+// picture that stands alone) or without it (for the page, which shows the key beside it). Its root
+// element carries what this write changed, as "data-focus=LEFT TOP RIGHT BOTTOM", and each node
+// its address, as "data-node".
+std::string toSvg(const Picture& picture, const std::string& name, bool withKey);
+
+// The picture's key as HTML, for the page: a list of its entries, each with its swatch drawn as a
+// small SVG of the same colours and classes.
+std::string keyHtml(const Picture& picture);
 
 }  // namespace draw

@@ -342,6 +342,33 @@ std::string sourceOf(const Record& record, const SiteTable& table) {
            std::to_string(function.lastLine) + " " + std::to_string(site->line);
 }
 
+std::string afterWords(const Run& run, const Step& step, const Moment& last) {
+    if (step.writes.empty()) {
+        return "";
+    }
+    std::vector<std::string> parts;
+    const std::size_t shown = observe::outputAt(run, step, step.writes.size() - 1).size();
+    if (step.outputEnd > shown) {
+        std::string written;
+        for (const char c : run.output.substr(shown, step.outputEnd - shown)) {
+            written += c == '\n' ? std::string("⏎") : std::string(1, c);
+        }
+        parts.push_back("the output gets “" + written + "”");
+    }
+    std::vector<std::string> roots;
+    for (std::size_t root = 0; root < step.end.roots.size() && root < last.roots.size(); ++root) {
+        if (!step.endsReleased && step.end.roots[root].value != last.roots[root].value) {
+            roots.push_back(step.end.roots[root].name + " → " +
+                            pointee(step.end, step.end.roots[root].value));
+        }
+    }
+    if (!roots.empty()) {
+        parts.push_back(listed(roots, "the program itself, outside the list code, sets "));
+    }
+    return parts.empty() ? ""
+                         : listed(parts, "After this write, before the step ends, ", "; ") + ".";
+}
+
 std::string stepWords(const Run& run, const Step& step, const SiteTable* table) {
     std::string words;
     for (const char c : step.code) {

@@ -34,6 +34,13 @@ std::string callStack(const observe::Moment& moment, const observe::SiteTable& t
 // lines of the function that made it and the line of the write.
 std::string sourceOf(const observe::Record& record, const observe::SiteTable& table);
 
+// What a step does after its last write, before it ends, that the moment after that write does
+// not show: output it writes still, and roots the program itself sets (the list code's caller,
+// whose stores are not observed): "After this write, before the step ends, the program sets listA →
+// 0." Empty when the step ends as that moment stands.
+std::string afterWords(const observe::Run& run, const observe::Step& step,
+                       const observe::Moment& last);
+
 // What the whole step did, in words, ending in its lists as text.
 std::string stepWords(const observe::Run& run, const observe::Step& step,
                       const observe::SiteTable* table);

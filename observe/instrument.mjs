@@ -115,7 +115,7 @@ function holdsOf(type) {
   if (/^Node \*(const )?\*(const)?$/.test(type)) {
     return "head";
   }
-  return /^(std::)?int32_t$/.test(type) ? "value" : null;
+  return /^(const )?(std::)?int32_t$/.test(type) ? "value" : null;
 }
 
 // The functions of the list code that the module holds, each with its code's range, the local

@@ -66,9 +66,9 @@ Effect storeToVariable(Moment& moment, Frame& frame, const SiteInfo& site, std::
                              : held == frame.variables.end() ? 0
                                                              : held->lastNode;
     if (held == frame.variables.end()) {
-        frame.variables.push_back({variable, value, lastNode});
+        frame.variables.push_back({variable, value, lastNode, moment.linkRead});
     } else {
-        *held = {variable, value, lastNode};
+        *held = {variable, value, lastNode, moment.linkRead};
     }
     return site.onEntry ? Effect::Entry : Effect::Variable;
 }
@@ -162,6 +162,8 @@ Effect apply(Moment& moment, const Record& record, const SiteTable& table) {
             if (frame != nullptr) {
                 frame->lastRead = record.address;
             }
+        } else if (moment.nodes.contains(record.address - offsetof(Node, next))) {
+            moment.linkRead = record.address - offsetof(Node, next);
         }
         return Effect::None;
     }
@@ -170,6 +172,34 @@ Effect apply(Moment& moment, const Record& record, const SiteTable& table) {
                                 : storeToVariable(moment, *frame, *site, record.value, table);
     }
     return storeToMemory(moment, record.address, record.value);
+}
+
+Written writtenBy(const Moment& after, const Record& record, const SiteTable& table) {
+    // A log's site, and a release's, has the log bit.
+    const SiteInfo* site = (record.site & kLogBit) != 0 ? nullptr : table.site(record.site);
+    if (site == nullptr || site->kind != SiteKind::Store) {
+        return {};
+    }
+    if (site->variable) {
+        for (std::size_t frame = after.frames.size(); frame-- > 0;) {
+            if (after.frames[frame].function == site->function) {
+                return {site->onEntry ? Effect::Entry : Effect::Variable, 0, frame,
+                        *site->variable};
+            }
+        }
+        return {};
+    }
+    if (std::any_of(after.roots.begin(), after.roots.end(),
+                    [&](const Root& root) { return root.address == record.address; })) {
+        return {Effect::Head, record.address, 0, 0};
+    }
+    if (after.nodes.contains(record.address)) {
+        return {Effect::Data, record.address, 0, 0};
+    }
+    if (after.nodes.contains(record.address - offsetof(Node, next))) {
+        return {Effect::Next, record.address - offsetof(Node, next), 0, 0};
+    }
+    return {Effect::Memory, record.address, 0, 0};
 }
 
 std::vector<VariableState> liveVariables(const Frame& frame, const SiteTable& table) {

@@ -54,6 +54,9 @@ struct VariableState {
     std::size_t variable = 0;  // in the site table
     std::uintptr_t value = 0;
     Address lastNode = 0;  // for a variable that holds a node: the last node it held
+    // The node whose link the list code read last before this store: where a null it holds was
+    // read from.
+    Address readFrom = 0;
 };
 
 // One running list function.
@@ -69,6 +72,7 @@ struct Moment {
     std::vector<Root> roots;
     std::map<Address, NodeState> nodes;  // every node met: there when the step began, or since
     std::vector<Frame> frames;           // the list functions running, outermost first
+    Address linkRead = 0;                // the node whose link the list code read last
 };
 
 // The lists as they are now: each root's nodes, followed along their links in the real memory.
@@ -93,6 +97,17 @@ inline bool isWrite(Effect effect) { return effect != Effect::None && effect != 
 
 // Changes `moment` as `record` changed the memory and the running functions.
 Effect apply(Moment& moment, const Record& record, const SiteTable& table);
+
+// What a write changed, as the moment just after it holds it.
+struct Written {
+    Effect effect = Effect::None;
+    Address address = 0;       // the node whose value or link it wrote, or the root
+    std::size_t frame = 0;     // a variable's frame in the moment,
+    std::size_t variable = 0;  // and its number in the site table
+};
+
+// What `record`, applied last to `after`, wrote; Effect::None for a record that is no write.
+Written writtenBy(const Moment& after, const Record& record, const SiteTable& table);
 
 // The variables of `frame` that are in scope where it is now.
 std::vector<VariableState> liveVariables(const Frame& frame, const SiteTable& table);

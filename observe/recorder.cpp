@@ -42,6 +42,14 @@ void Recorder::end() {
     step.end = snapshot(readRoots(roots));
 }
 
+void Recorder::endAfterRelease() {
+    Step& step = run.steps.back();
+    step.endRecord = observation.observer.recorded();
+    step.outputEnd = output.text().size();
+    step.end = step.start;  // until the records tell more, in finish()
+    step.endsReleased = true;
+}
+
 Run Recorder::finish() {
     const std::size_t recorded = observation.observer.recorded();
     if (recorded > 0) {
@@ -63,6 +71,9 @@ Run Recorder::finish() {
             }
         }
         step.replayed = std::move(replayed);
+        if (step.endsReleased) {
+            step.end = step.replayed;
+        }
     }
     return std::move(run);
 }

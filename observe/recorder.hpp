@@ -18,6 +18,9 @@ struct Recorder {
     // are read anew at each.
     void begin(StepKind kind, std::string code, std::size_t focus);
     void end();
+    // For a step that released nodes its roots still lead to: it ends as its records tell, since
+    // the real nodes are gone.
+    void endAfterRelease();
 
     // The run, once performed: what it recorded, and for each step the records that are writes
     // and its end as they replay it.

@@ -22,14 +22,15 @@ Moment momentAt(const Run& run, const Step& step, std::size_t write, const SiteT
 }
 
 std::string outputAt(const Run& run, const Step& step, std::size_t write) {
-    if (step.writes.empty() || write + 1 >= step.writes.size()) {
+    if (step.writes.empty()) {
         return run.output.substr(0, step.outputEnd);
     }
-    // Everything written before the record after this write.
-    const std::size_t before = step.writes[write] + 1;
+    // Everything written before the write's record was made: a piece of output that arrived
+    // when the records before it had been made.
+    const std::size_t record = step.writes[std::min(write, step.writes.size() - 1)];
     std::size_t length = 0;
     for (const auto& [recorded, written] : run.outputMarks) {
-        if (recorded <= before) {
+        if (recorded <= record) {
             length = written;
         }
     }

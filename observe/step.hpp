@@ -15,7 +15,7 @@
 namespace observe {
 
 // What a step does, which says how its pictures mark the nodes.
-enum class StepKind : std::uint8_t { Insertion, Print, Merge, Release, Reversal };
+enum class StepKind : std::uint8_t { Build, Insertion, Print, Merge, Release, Reversal };
 
 struct Step {
     StepKind kind = StepKind::Print;
@@ -31,6 +31,9 @@ struct Step {
                                       // what they tell of the whole step (the same as `end`
                                       // where nothing was observed)
     std::vector<std::size_t> writes;  // the records that are writes of the list code's lines
+    // It released nodes that its roots still lead to, so `end` is not read from them: it is what
+    // the records tell, or, where nothing was observed, `start`.
+    bool endsReleased = false;
 };
 
 struct Run {
@@ -56,7 +59,7 @@ void replay(Moment& moment, const Run& run, std::size_t from, std::size_t throug
 // start; the step's end when it has no writes.
 Moment momentAt(const Run& run, const Step& step, std::size_t write, const SiteTable& table);
 
-// What the program had written at that moment: at the step's last write, all of the step's output.
+// What the program had written at that moment; for a step without writes, by its end.
 std::string outputAt(const Run& run, const Step& step, std::size_t write);
 
 }  // namespace observe

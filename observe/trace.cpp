@@ -45,14 +45,6 @@ std::optional<Holds> holdsOf(std::string_view word) {
     return std::nullopt;
 }
 
-template <typename Info>
-void place(std::vector<std::optional<Info>>& byNumber, std::uint32_t number, Info info) {
-    if (byNumber.size() <= number) {
-        byNumber.resize(std::size_t{number} + 1);
-    }
-    byNumber[number] = std::move(info);
-}
-
 using Words = std::vector<std::string_view>;
 
 std::optional<std::size_t> functionOf(const SiteTable& table, std::string_view word) {
@@ -89,7 +81,7 @@ bool readLog(SiteTable& table, const Words& words) {
     if (!number || !owner || (*number & kLogBit) != 0) {
         return false;
     }
-    place(table.logs, *number, LogInfo{words[0] == "entry", *owner});
+    table.logs[*number] = LogInfo{words[0] == "entry", *owner};
     return true;
 }
 
@@ -123,7 +115,7 @@ bool readSite(SiteTable& table, const Words& words) {
     if (store && !readStore(table, words, site)) {
         return false;
     }
-    place(table.sites, *number, site);
+    table.sites[*number] = site;
     return true;
 }
 
@@ -152,11 +144,13 @@ std::size_t Observer::recorded() const {
 }
 
 const SiteInfo* SiteTable::site(std::uint32_t number) const {
-    return number < sites.size() && sites[number] ? &*sites[number] : nullptr;
+    const auto found = sites.find(number);
+    return found == sites.end() ? nullptr : &found->second;
 }
 
 const LogInfo* SiteTable::log(std::uint32_t number) const {
-    return number < logs.size() && logs[number] ? &*logs[number] : nullptr;
+    const auto found = logs.find(number);
+    return found == logs.end() ? nullptr : &found->second;
 }
 
 std::optional<SiteTable> parseSiteTable(std::string_view text) {

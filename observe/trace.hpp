@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,8 +85,10 @@ struct LogInfo {
 struct SiteTable {
     std::vector<FunctionInfo> functions;
     std::vector<VariableInfo> variables;
-    std::vector<std::optional<SiteInfo>> sites;  // by site number
-    std::vector<std::optional<LogInfo>> logs;    // by log number
+    // By number: a module numbers every load, store and log of its code, and the table holds the
+    // list code's few.
+    std::map<std::uint32_t, SiteInfo> sites;
+    std::map<std::uint32_t, LogInfo> logs;
 
     [[nodiscard]] const SiteInfo* site(std::uint32_t number) const;
     [[nodiscard]] const LogInfo* log(std::uint32_t number) const;

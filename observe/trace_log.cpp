@@ -26,11 +26,9 @@ static_assert(sizeof(void*) != 4 ||
 TraceLog& traceLog() { return log; }
 
 void observe(const SiteTable& table, std::uint32_t capacity) {
-    logFlags.assign(table.logs.size(), 0);
-    for (std::size_t number = 0; number < table.logs.size(); ++number) {
-        if (table.logs[number]) {
-            logFlags[number] = table.logs[number]->entry ? 1 : 2;
-        }
+    logFlags.assign(table.logs.empty() ? 0 : table.logs.rbegin()->first + std::size_t{1}, 0);
+    for (const auto& [number, info] : table.logs) {
+        logFlags[number] = info.entry ? 1 : 2;
     }
     records.assign(capacity, {});
     log = {};

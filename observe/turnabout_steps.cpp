@@ -1,23 +1,35 @@
 #include "observe/turnabout_steps.hpp"
 
 #include <cstdio>
+#include <string>
 
-#include "node/node.hpp"
 #include "observe/recorder.hpp"
 #include "turnabout/header_list.hpp"
 
 namespace observe {
 
-Run turnaboutRun(std::span<const std::int32_t> values, Observation observation) {
-    // As turnabout's main does: the header, then each element linked onto the end as it is made.
-    Node* list = createNode(0);
-    Node* last = list;
+namespace {
+
+// "1, 2, 3, 4", as a step's code names the values.
+std::string listed(std::span<const std::int32_t> values) {
+    std::string words;
     for (const std::int32_t value : values) {
-        last->next = createNode(value);
-        last = last->next;
+        words += (words.empty() ? "" : ", ") + std::to_string(value);
     }
+    return words;
+}
+
+}  // namespace
+
+Run turnaboutRun(std::span<const std::int32_t> values, Observation observation) {
+    Node* list = nullptr;
     Recorder recorder(observation, {{"list", addressOf(&list), 0, true}});
     std::FILE* const out = recorder.output.stream;
+
+    recorder.begin(StepKind::Build, "Node* list = turnabout::buildList({" + listed(values) + "})",
+                   0);
+    list = turnabout::buildList(values);
+    recorder.end();
 
     recorder.begin(StepKind::Print, "turnabout::printList(list)", 0);
     std::fputs("Original list: ", out);
@@ -31,7 +43,9 @@ Run turnaboutRun(std::span<const std::int32_t> values, Observation observation) 
     turnabout::printList(list, out);
     recorder.end();
 
+    recorder.begin(StepKind::Release, "turnabout::freeList(list)", 0);
     turnabout::freeList(list);
+    recorder.endAfterRelease();
     return recorder.finish();
 }
 

@@ -8,9 +8,9 @@
 namespace observe {
 
 // turnabout's run on any values, performed through turnabout's own list library in the order of
-// its main: the list behind its header as printed, then reversed and printed again. Each step is
-// read from the real nodes as it begins and ends, and `observation`, where there is one, records
-// every access of the list code in between.
+// its main: the list built behind its header, printed, reversed and printed again, and released.
+// Each step is read from the real nodes as it begins and ends, and `observation`, where there is
+// one, records every access of the list code in between.
 Run turnaboutRun(std::span<const std::int32_t> values, Observation observation = {});
 
 }  // namespace observe

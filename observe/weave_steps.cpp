@@ -12,14 +12,23 @@ namespace observe {
 
 Run weaveRun(std::span<const std::int32_t> listAValues, std::span<const std::int32_t> listBValues,
              Observation observation) {
-    // As weave's main does: each list starts with a node of its own holding 0.
-    Node* listA = createNode(0);
-    Node* listB = createNode(0);
-    Node* listC = createNode(0);
+    Node* listA = nullptr;
+    Node* listB = nullptr;
+    Node* listC = nullptr;
     Recorder recorder(
         observation,
         {{"listA", addressOf(&listA)}, {"listB", addressOf(&listB)}, {"listC", addressOf(&listC)}});
     std::FILE* const out = recorder.output.stream;
+
+    // As weave's main does: each list starts with a node of its own holding 0.
+    const auto start = [&](Node*& list, const std::string& name, std::size_t root) {
+        recorder.begin(StepKind::Build, "Node* " + name + " = createNode(0)", root);
+        list = createNode(0);
+        recorder.end();
+    };
+    start(listA, "listA", 0);
+    start(listB, "listB", 1);
+    start(listC, "listC", 2);
 
     const auto insertEach = [&](Node*& list, const std::string& name, std::size_t root,
                                 std::span<const std::int32_t> values) {

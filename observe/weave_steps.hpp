@@ -8,9 +8,10 @@
 namespace observe {
 
 // weave's run on any values, performed through weave's own list library in the order of its main:
-// each insertion into list A, then each into list B; the printing of both; the merge, with the
-// printing of list C; the release. Each step is read from the real nodes as it begins and ends,
-// and `observation`, where there is one, records every access of the list code in between.
+// the first node of each list; each insertion into list A, then each into list B; the printing of
+// both; the merge, with the printing of list C; the release. Each step is read from the real nodes
+// as it begins and ends, and `observation`, where there is one, records every access of the list
+// code in between.
 Run weaveRun(std::span<const std::int32_t> listAValues, std::span<const std::int32_t> listBValues,
              Observation observation = {});
 

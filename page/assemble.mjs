@@ -32,10 +32,17 @@ const observerBytes = readFileSync(observerPath);
 const sites = readFileSync(sitesPath, "utf8");
 const memoryPages = { initial: Number(initialPages), maximum: Number(maximumPages) };
 
-// The files the table names, as the repository holds them.
+// A source file as a learner reads it: without the comments that speak to the analysers
+// (clang-tidy's NOLINT, cppcheck's suppressions), each line where it stands, so that every line
+// keeps its number.
+const toolComment = /^\s*\/\/\s*(NOLINT|cppcheck-suppress)/;
+const forLearners = (source) => source.split("\n").map((line) => (toolComment.test(line) ? ""
+  : line.replace(/\s*\/\/\s*(NOLINT|cppcheck-suppress)\b.*$/, ""))).join("\n");
+
+// The files the table names, as the repository holds them, as a learner reads them.
 const files = [...new Set(sites.split("\n").filter((row) => row.startsWith("function "))
   .map((row) => row.split(" ")[3]))].sort();
-const sources = Object.fromEntries(files.map((file) => [file, readFileSync(join(sourceRoot, file), "utf8")]));
+const sources = Object.fromEntries(files.map((file) => [file, forLearners(readFileSync(join(sourceRoot, file), "utf8"))]));
 
 // The style that every picture of the module carries.
 const lists = await openLists({ lists: await WebAssembly.compile(moduleBytes),

@@ -103,12 +103,17 @@ function makeSection(element) {
     writeCounter: find(".write-counter"),
     previousStep: find(".previous-step"),
     nextStep: find(".next-step"),
+    stepStart: find(".step-start"),
+    nextStepStart: find(".next-step-start"),
     previousWrite: find(".previous-write"),
     nextWrite: find(".next-write"),
     play: find(".play"),
     speed: find("select.speed"),
     announce: find(".announce"),
+    said: find(".said"),
+    after: find(".after"),
     picture: find(".picture"),
+    key: find(".key"),
     code: find(".code"),
     text: find(".text"),
     where: find(".source .where"),
@@ -119,6 +124,10 @@ function makeSection(element) {
   section.output.id = `${section.program}-output`;
   find(".printed label").htmlFor = section.output.id;
   section.speed.id = `${section.program}-speed`;
+  // The picture is described by what its write did, and what the step does after it.
+  section.said.id = `${section.program}-said`;
+  section.after.id = `${section.program}-after`;
+  section.picture.setAttribute("aria-describedby", `${section.said.id} ${section.after.id}`);
   find(".speed-label").htmlFor = section.speed.id;
   return section;
 }
@@ -147,8 +156,9 @@ function counters(section) {
   };
 }
 
-// The lines of the function that made the write, the line of the write marked. The lines stay
-// while the function does; only the mark moves.
+// The lines of the function that made the write, the line of the write marked and kept in view
+// inside the lines' own box (the page itself never moves). The lines stay while the function does;
+// only the mark moves.
 function showSource(section, where, stack) {
   const [file, first, last, line] = where.split(" ");
   section.where.textContent = file ? `${file}, line ${line}` : "";
@@ -166,12 +176,55 @@ function showSource(section, where, stack) {
     }
     section.lines.replaceChildren(...items);
   }
+  let marked = null;
   for (const item of section.lines.children) {
     if (item.value === Number(line)) {
       item.setAttribute("aria-current", "true");
+      marked = item;
     } else {
       item.removeAttribute("aria-current");
     }
+  }
+  if (marked !== null) {
+    const box = section.lines;
+    const top = marked.offsetTop;
+    const bottom = top + marked.offsetHeight;
+    if (top < box.scrollTop || bottom > box.scrollTop + box.clientHeight) {
+      box.scrollTop = Math.max(0, top - (box.clientHeight - marked.offsetHeight) / 2);
+    }
+  }
+}
+
+const reducedMotion = matchMedia("(prefers-reduced-motion: reduce)");
+
+// The scroll of a box from `at`, `size` long, that shows `start` to `end` with a margin, moving
+// as little as it can; from the start's side when it cannot show all.
+function scrollFor(at, size, start, end) {
+  const margin = 12;
+  if (start - margin >= at && end + margin <= at + size) {
+    return at;
+  }
+  if (end - start + 2 * margin > size || start - margin < at) {
+    return Math.max(0, start - margin);
+  }
+  return end + margin - size;
+}
+
+// Scrolls the picture's box, where the picture is larger, to what the write changed and the
+// variables at its ends, as the picture names them (data-focus, in the picture's own units).
+function followWrite(section) {
+  const svg = section.picture.firstElementChild;
+  const focus = svg?.dataset.focus?.split(" ").map(Number);
+  if (!focus) {
+    return;
+  }
+  const box = section.picture;
+  const scale = svg.getBoundingClientRect().width / svg.width.baseVal.value;
+  const [left, top, right, bottom] = focus.map((value) => value * scale);
+  const x = scrollFor(box.scrollLeft, box.clientWidth, left, right);
+  const y = scrollFor(box.scrollTop, box.clientHeight, top, bottom);
+  if (x !== box.scrollLeft || y !== box.scrollTop) {
+    box.scrollTo({ left: x, top: y, behavior: reducedMotion.matches ? "instant" : "smooth" });
   }
 }
 
@@ -182,20 +235,31 @@ async function render(section, say = "") {
   const field = (which) => module.text(module.exports.writeText(section.at, section.write, which));
   const { step, write } = counters(section);
   const words = field(0);
-  // The module's own SVG, whose every text it escaped: parsed as the page's own markup is.
-  section.picture.innerHTML = field(1);
+  // The module's own SVG and key, whose every text it escaped: parsed as the page's own markup is.
+  section.picture.innerHTML = field(6);
+  const key = field(7);
+  if (section.key.dataset.shown !== key) {
+    section.key.dataset.shown = key;
+    section.key.innerHTML = key;
+  }
   section.stepCounter.textContent = step;
   section.writeCounter.textContent = write;
   section.code.textContent = section.steps[section.at].code;
+  section.said.textContent = words;
+  section.after.textContent = field(8);
   section.text.textContent = field(2);
   section.output.textContent = field(3);
   showSource(section, field(4), field(5));
+  followWrite(section);
   if (say !== null) {
     section.announce.textContent =
       say === "step" ? `${step}, ${write}: ${words}` : say === "write" ? `${write}: ${words}` : say;
   }
+  const lastStep = section.at === section.steps.length - 1;
   section.previousStep.setAttribute("aria-disabled", String(section.at === 0));
-  section.nextStep.setAttribute("aria-disabled", String(section.at === section.steps.length - 1));
+  section.nextStep.setAttribute("aria-disabled", String(lastStep));
+  section.stepStart.setAttribute("aria-disabled", String(section.write === 0));
+  section.nextStepStart.setAttribute("aria-disabled", String(lastStep));
   section.previousWrite.setAttribute("aria-disabled", String(atStart(section)));
   section.nextWrite.setAttribute("aria-disabled", String(atEnd(section)));
   section.play.textContent = section.timer === null ? "Play" : "Pause";
@@ -213,6 +277,17 @@ function stepTo(section, at) {
   }
   section.at = at;
   section.write = lastWrite(section, at);
+  return true;
+}
+
+// Moves to the first write of a step: the one shown (Start of step) or the next (Start of next
+// step).
+function startOf(section, at) {
+  if (at < 0 || at >= section.steps.length || (at === section.at && section.write === 0)) {
+    return false;
+  }
+  section.at = at;
+  section.write = 0;
   return true;
 }
 
@@ -257,6 +332,9 @@ function togglePlay(section) {
     section.write = 0;
   }
   const tick = async () => {
+    if (section.timer === null) {
+      return; // stopped while this tick waited
+    }
     const stepBefore = section.at;
     writeBy(section, 1);
     const playing = !atEnd(section);
@@ -311,19 +389,23 @@ function markPrevious(section, previous) {
     : "";
 }
 
-// Reads the section's fields; when all are good, runs them from the first step and returns "ran".
-// A field in error is marked and explained ("invalid"), a run that ends the module is reported
-// ("failed"), and either way the run shown stays, marked as not the fields' own. `say` is what the
-// live region says of a run that succeeds, `position` where in it to open ("3.5").
-async function run(section, cap, { say = "", focusError = false, position = null } = {}) {
+// Reads the section's fields; when all are good, runs them and returns "ran". A field in error is
+// marked and explained ("invalid"), and said aloud when the learner's Run sent them (`fromForm`:
+// with Enter, the focus is in the field already); a run that ends the module is reported
+// ("failed"); either way the run shown stays, marked as not the fields' own. `say` is what the live
+// region says of a run that succeeds, `position` where in it to open ("3.5"): a position the run
+// does not have is refused with a message, and the run opens at its start.
+async function run(section, cap, { say = "", fromForm = false, position = null } = {}) {
   stopPlaying(section);
   const parsed = section.fields.map((field) => parseValues(field.value, cap));
   parsed.forEach((result, i) => showFieldError(section.fields[i], result.error ?? ""));
   const wrong = parsed.findIndex((result) => result.error !== undefined);
   if (wrong >= 0) {
     markPrevious(section, true);
-    if (focusError) {
+    if (fromForm) {
       section.fields[wrong].focus();
+      section.announce.textContent = parsed.flatMap((result, i) => (result.error === undefined
+        ? [] : [`${section.fields[i].labels[0].textContent}: ${result.error}`])).join(" ");
     }
     return "invalid";
   }
@@ -332,15 +414,16 @@ async function run(section, cap, { say = "", focusError = false, position = null
   try {
     module = section.module ?? (await freshModule());
     const steps = runIn(module, section.program, lists);
-    section.problem.textContent = "";
     section.module = module;
     section.lists = lists;
     section.steps = steps;
-    section.at = 0;
-    section.write = 0;
-    placeAt(section, position);
+    const placed = positionIn(section, position);
+    section.at = placed.at ?? 0;
+    section.write = placed.write ?? 0;
+    section.problem.textContent = placed.error ?? "";
     markPrevious(section, false);
-    await render(section, say && `${section.program} ran: ${steps.length} steps. ${counters(section).step}, ${counters(section).write}.`);
+    const { step, write } = counters(section);
+    await render(section, say === "ran" ? `${section.program} ran: ${steps.length} steps. ${step}, ${write}.` : say);
     return "ran";
   } catch (error) {
     section.module = null;
@@ -362,7 +445,7 @@ function fragmentOf(sections) {
 function wire(section, cap) {
   section.element.querySelector("form").addEventListener("submit", async (event) => {
     event.preventDefault();
-    if ((await run(section, cap, { say: "ran", focusError: true })) === "ran") {
+    if ((await run(section, cap, { say: "ran", fromForm: true })) === "ran") {
       keepPosition();
     }
   });
@@ -372,77 +455,105 @@ function wire(section, cap) {
   });
   onClick(section.previousStep, () => move(section, stepTo(section, section.at - 1), "step"));
   onClick(section.nextStep, () => move(section, stepTo(section, section.at + 1), "step"));
+  onClick(section.stepStart, () => move(section, startOf(section, section.at), "step"));
+  onClick(section.nextStepStart, () => move(section, startOf(section, section.at + 1), "step"));
   onClick(section.previousWrite, () => move(section, writeBy(section, -1), "write"));
   onClick(section.nextWrite, () => move(section, writeBy(section, 1), "write"));
   section.play.addEventListener("click", () => togglePlay(section));
   section.element.querySelector(".download").addEventListener("click", () => download(section));
   section.element.addEventListener("keydown", (event) => {
     const target = event.target;
-    if (target instanceof HTMLInputElement || target instanceof HTMLSelectElement ||
-        target === section.picture || event.altKey || event.ctrlKey || event.metaKey) {
+    // A field, the speed, and a box that scrolls keep their keys.
+    const own = target instanceof HTMLInputElement || target instanceof HTMLSelectElement ||
+      [section.picture, section.lines, section.output].includes(target);
+    if (own || event.altKey || event.ctrlKey || event.metaKey) {
       return;
     }
-    const by = { ArrowLeft: -1, ArrowRight: 1 }[event.key];
-    if (by === undefined) {
+    const moves = {
+      ArrowLeft: () => (event.shiftKey ? [stepTo(section, section.at - 1), "step"] : [writeBy(section, -1), "write"]),
+      ArrowRight: () => (event.shiftKey ? [stepTo(section, section.at + 1), "step"] : [writeBy(section, 1), "write"]),
+      Home: () => [startOf(section, section.at), "step"],
+      PageDown: () => [startOf(section, section.at + 1), "step"],
+    };
+    if (!(event.key in moves) || (event.shiftKey && !event.key.startsWith("Arrow"))) {
       return;
     }
     event.preventDefault();
     stopPlaying(section);
-    if (event.shiftKey) {
-      move(section, stepTo(section, section.at + by), "step");
-    } else {
-      move(section, writeBy(section, by), "write");
-    }
+    move(section, ...moves[event.key]());
   });
 }
 
-// The position a fragment names for a section ("3.5": step 3, write 5), within its run.
-function placeAt(section, position) {
-  const [step, write] = (position ?? "").split(".").map(Number);
-  if (!Number.isInteger(step) || step < 1 || section.steps.length === 0) {
-    return;
+// The position a fragment names for a section, in its run: "3.5" is step 3, write 5 (from 1; write
+// 1 in a step without writes). No position is the run's start; one the run does not have is an
+// error.
+function positionIn(section, position) {
+  if (position === null) {
+    return { at: 0, write: 0 };
   }
-  section.at = Math.min(step, section.steps.length) - 1;
-  const writes = writesIn(section, section.at);
-  section.write = Number.isInteger(write) && write >= 1 ? Math.min(write, Math.max(writes, 1)) - 1 : 0;
+  const refused = (why) => ({
+    error: `The address asks for the moment “${shorten(position)}”, which this run cannot show: ${why}. The run opens at its start.`,
+  });
+  const parts = /^([1-9][0-9]{0,5})\.([1-9][0-9]{0,5})$/.exec(position);
+  if (parts === null) {
+    return refused("a moment is a step and a write, as 3.5 is step 3, write 5");
+  }
+  const [step, write] = [Number(parts[1]), Number(parts[2])];
+  if (step > section.steps.length) {
+    return refused(`the run has ${section.steps.length} steps`);
+  }
+  const writes = Math.max(1, writesIn(section, step - 1));
+  if (write > writes) {
+    return refused(`step ${step} has ${writes} ${writes === 1 ? "write" : "writes"}`);
+  }
+  return { at: step - 1, write: write - 1 };
 }
 
 // Fills each field from the fragment, or with the program's own values, and runs each section. A
 // section whose fields are not all good, with no run shown yet, shows the program's own values
-// run, beside the fields as given and their errors.
-async function start(sections, defaults, cap) {
+// run, beside the fields as given and their errors. When the fragment has `changed` (a link
+// followed, or the address edited), a section it does not name stays as it is, and a field it
+// does not name keeps the values of the run shown; the moment shown is said.
+async function start(sections, defaults, cap, { changed = false } = {}) {
   const given = new URLSearchParams(location.hash.slice(1));
-  for (const section of sections) {
-    section.fields.forEach((field) => {
-      field.value = given.get(field.name) ?? defaults[field.id];
+  await Promise.all(sections.map(async (section) => {
+    const names = [...section.fields.map((field) => field.name), `${section.program}-at`];
+    if (changed && !names.some((name) => given.has(name))) {
+      return;
+    }
+    section.fields.forEach((field, i) => {
+      field.value = given.get(field.name) ??
+        (changed && section.lists[i] ? section.lists[i].join(" ") : defaults[field.id]);
     });
     const position = given.get(`${section.program}-at`);
-    if ((await run(section, cap, { position })) === "invalid" && section.steps.length === 0) {
+    const say = changed ? "step" : "";
+    if ((await run(section, cap, { position, say })) === "invalid" && section.steps.length === 0) {
       const shown = section.fields.map((field) => field.value);
       section.fields.forEach((field) => {
         field.value = defaults[field.id];
       });
-      await run(section, cap, { position });
+      await run(section, cap, { position, say });
       section.fields.forEach((field, i) => {
         field.value = shown[i];
         showFieldError(field, parseValues(field.value, cap).error ?? "");
       });
       markPrevious(section, true);
     }
-  }
+  }));
 }
 
 async function main() {
   const sections = [...document.querySelectorAll("section[data-program]")].map(makeSection);
-  let module;
+  let modules;
   try {
-    module = await freshModule();
+    modules = await Promise.all(sections.map(() => freshModule()));
   } catch (error) {
     sections.forEach((section) => {
       section.problem.textContent = `The page cannot run the list code: ${error.message}.`;
     });
     return;
   }
+  const [module] = modules;
   const cap = module.exports.valueCap();
   recordBound = module.exports.recordBound();
   const words = (list) => module.text(module.exports.defaultValues(list));
@@ -450,14 +561,16 @@ async function main() {
   document.querySelectorAll(".cap").forEach((element) => {
     element.textContent = String(cap);
   });
-  sections[0].module = module;
-  sections.forEach((section) => wire(section, cap));
+  sections.forEach((section, i) => {
+    section.module = modules[i];
+    wire(section, cap);
+  });
   keepPosition = () => history.replaceState(null, "", fragmentOf(sections));
   await start(sections, defaults, cap);
   // A fragment the learner changes, or a link followed (replaceState above changes none).
   addEventListener("hashchange", () => {
     sections.forEach(stopPlaying);
-    start(sections, defaults, cap);
+    start(sections, defaults, cap, { changed: true });
   });
 }
 

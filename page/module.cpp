@@ -9,7 +9,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
-#include <iterator>
 #include <new>
 #include <optional>
 #include <span>
@@ -41,18 +40,21 @@ constexpr std::int32_t kValueCap = 20;
 constexpr std::uint32_t kRecordBound = 1U << 16U;
 
 // The module's state between the page's calls: weave's two lists side by side, or turnabout's one;
-// the table of the list code's sites; the last run, and the layout of each of its steps.
+// the table of the list code's sites; the last run, and the layout of each of its steps that has
+// been shown.
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 std::array<std::int32_t, 2 * kValueCap> values{};
 std::string siteText;
 std::optional<observe::SiteTable> table;
 observe::Run lastRun;
-std::vector<draw::Layout> layouts;
-// The moment last shown: the page mostly moves on from it by one write.
+std::vector<std::optional<draw::Layout>> layouts;
+// The moment last shown, and its picture once planned: the page mostly moves on from it by one
+// write, and asks for several of its texts.
 struct Shown {
     std::size_t step = 0;
     std::size_t write = 0;
-    observe::Moment moment;  // cppcheck-suppress unusedStructMember
+    observe::Moment moment;                // cppcheck-suppress unusedStructMember
+    std::optional<draw::Picture> picture;  // cppcheck-suppress unusedStructMember
 };
 std::optional<Shown> shown;
 std::string answer;  // the text last handed to the page
@@ -90,11 +92,8 @@ std::int32_t keep(Perform perform) {
     lastRun = {};
     layouts.clear();
     shown.reset();
-    const observe::SiteTable* sites = table ? &*table : nullptr;
-    lastRun = perform(observe::Observation{observe::beginRun(), sites});
-    // Laid out now, so that stepping into a step draws at once.
-    std::transform(lastRun.steps.begin(), lastRun.steps.end(), std::back_inserter(layouts),
-                   [&](const observe::Step& step) { return draw::layoutOf(lastRun, step, sites); });
+    lastRun = perform(observe::Observation{observe::beginRun(), table ? &*table : nullptr});
+    layouts.resize(lastRun.steps.size());
     return static_cast<std::int32_t>(lastRun.steps.size());
 }
 
@@ -106,19 +105,33 @@ const observe::Step* stepAt(std::int32_t step) {
 
 // The moment just after a step's write, from the one last shown when it is of the same step and
 // not later.
-const observe::Moment& momentAt(std::size_t step, std::size_t write) {
+// A step without writes, or a run that nothing observed, shows the step's end.
+Shown& momentAt(std::size_t step, std::size_t write) {
     const observe::Step& chosen = lastRun.steps[step];
     if (shown && shown->step == step && shown->write == write) {
-        return shown->moment;
+        return *shown;
+    }
+    if (chosen.writes.empty() || !table) {
+        shown = Shown{step, 0, chosen.end, std::nullopt};
+        return *shown;
     }
     if (shown && shown->step == step && shown->write < write) {
         observe::replay(shown->moment, lastRun, chosen.writes[shown->write] + 1,
                         chosen.writes[write], *table);
         shown->write = write;
-        return shown->moment;
+        shown->picture.reset();
+        return *shown;
     }
-    shown = Shown{step, write, observe::momentAt(lastRun, chosen, write, *table)};
-    return shown->moment;
+    shown = Shown{step, write, observe::momentAt(lastRun, chosen, write, *table), std::nullopt};
+    return *shown;
+}
+
+const draw::Layout& layoutAt(std::size_t step) {
+    std::optional<draw::Layout>& layout = layouts[step];
+    if (!layout) {
+        layout = draw::layoutOf(lastRun, lastRun.steps[step], table ? &*table : nullptr);
+    }
+    return *layout;
 }
 
 const char* handOver(std::string text) {
@@ -239,9 +252,11 @@ LISTDEMO_EXPORT(writeCount) std::int32_t writeCount(std::int32_t step) {
 }
 
 // One text of the moment just after a step's write (from 0; 0 for the end of a step that writes
-// nothing): 0 what the write did, 1 the picture (SVG), 2 the picture in text, 3 the output so far,
-// 4 where it is in the source ("FILE FIRST LAST LINE"), 5 the functions running. Valid until the
-// next call.
+// nothing): 0 what the write did, 1 the picture with its key (SVG, to stand alone), 2 the picture
+// in text, 3 the output so far, 4 where it is in the source ("FILE FIRST LAST LINE"), 5 the
+// functions running, 6 the picture without its key, with what the write changed, for the page,
+// 7 the picture's key (HTML), 8 at a step's last write, what the step does after it before it
+// ends. Valid until the next call.
 LISTDEMO_EXPORT(writeText)
 const char* writeText(std::int32_t step, std::int32_t write, std::int32_t field) {
     const observe::Step* chosen = stepAt(step);
@@ -252,28 +267,44 @@ const char* writeText(std::int32_t step, std::int32_t write, std::int32_t field)
     const auto at = static_cast<std::size_t>(write);
     const observe::SiteTable* sites = table ? &*table : nullptr;
     const bool writes = !chosen->writes.empty() && sites != nullptr;
-    const observe::Moment& moment =
-        writes ? momentAt(static_cast<std::size_t>(step), at) : chosen->end;
-    // Only the words and the picture need what the write did: the page asks for every field.
+    Shown& moment = momentAt(static_cast<std::size_t>(step), at);
+    const observe::Moment& now = moment.moment;
+    const observe::Record* record = writes ? &lastRun.records[chosen->writes[at]] : nullptr;
+    // Only the words and the pictures need what the write did: the page asks for every field.
     const auto what = [&] {
-        return writes ? draw::writeWords(moment, lastRun.records[chosen->writes[at]], *sites)
-                      : draw::stepWords(lastRun, *chosen, sites);
+        return record != nullptr ? draw::writeWords(now, *record, *sites)
+                                 : draw::stepWords(lastRun, *chosen, sites);
+    };
+    const auto picture = [&]() -> const draw::Picture& {
+        if (!moment.picture) {
+            moment.picture = draw::planOf(
+                layoutAt(static_cast<std::size_t>(step)), *chosen, now,
+                record != nullptr ? observe::writtenBy(now, *record, *sites) : observe::Written{},
+                sites);
+        }
+        return *moment.picture;
     };
     switch (field) {
         case 0:
             return handOver(what());
         case 1:
-            return handOver(draw::toSvg(layouts[static_cast<std::size_t>(step)], *chosen, moment,
-                                        sites, pictureName(what(), moment)));
+            return handOver(draw::toSvg(picture(), pictureName(what(), now), true));
         case 2:
-            return handOver(draw::textOf(moment, sites));
+            return handOver(draw::textOf(now, sites));
         case 3:
             return handOver(observe::outputAt(lastRun, *chosen, at));
         case 4:
-            return handOver(writes ? draw::sourceOf(lastRun.records[chosen->writes[at]], *sites)
-                                   : "");
+            return handOver(record != nullptr ? draw::sourceOf(*record, *sites) : "");
         case 5:
-            return handOver(writes ? draw::callStack(moment, *sites) : "");
+            return handOver(record != nullptr ? draw::callStack(now, *sites) : "");
+        case 6:
+            return handOver(draw::toSvg(picture(), pictureName(what(), now), false));
+        case 7:
+            return handOver(draw::keyHtml(picture()));
+        case 8:
+            return handOver(writes && at + 1 == chosen->writes.size()
+                                ? draw::afterWords(lastRun, *chosen, now)
+                                : "");
         default:
             return "";
     }

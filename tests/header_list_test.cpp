@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/allocation_log.hpp"
 #include "tests/case_name.hpp"
 #include "tests/list_helpers.hpp"
 
@@ -30,6 +31,38 @@ struct HeaderList {
 
     [[nodiscard]] std::vector<const Node*> elements() const { return test::nodesOf(header->next); }
 };
+
+struct BuildCase {
+    const char* name;
+    Values values;
+};
+
+class BuildHeaderList : public ::testing::TestWithParam<BuildCase> {};
+
+// Each node is linked on as it is made, so the list holds the nodes in the order they were
+// allocated: the header first.
+TEST_P(BuildHeaderList, MakesAHeaderOfZeroThenOneNodePerValueInOrder) {
+    Node* header = nullptr;
+    const std::vector<const void*> made =
+        test::allocationsDuring([&] { header = turnabout::buildList(GetParam().values); });
+
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->data, 0);
+    EXPECT_EQ(test::valuesOf(header->next), GetParam().values);
+    std::vector<const Node*> nodes{header};
+    const std::vector<const Node*> elements = test::nodesOf(header->next);
+    nodes.insert(nodes.end(), elements.begin(), elements.end());
+    EXPECT_EQ(std::vector<const void*>(nodes.begin(), nodes.end()), made);
+    turnabout::freeList(header);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BuildHeaderList,
+    ::testing::Values(BuildCase{"HeaderAlone", {}}, BuildCase{"FourValues", {1, 2, 3, 4}},
+                      BuildCase{"EqualValuesAndExtremes",
+                                {std::numeric_limits<std::int32_t>::min(), 0, 0,
+                                 std::numeric_limits<std::int32_t>::max()}}),
+    test::CaseName{});
 
 struct PrintCase {
     const char* name;

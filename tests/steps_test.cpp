@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <regex>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "draw/layout.hpp"
+#include "draw/plan.hpp"
 #include "draw/svg_picture.hpp"
 #include "draw/words.hpp"
 #include "observe/turnabout_steps.hpp"
@@ -36,16 +38,41 @@ std::vector<std::string> textsOf(const std::string& svg, const std::string& kind
 
 // The picture of a step's end, as the page draws it where nothing was observed.
 std::string pictureOf(const observe::Run& run, const observe::Step& step) {
-    return draw::toSvg(draw::layoutOf(run, step, nullptr), step, step.end, nullptr, step.code);
+    return draw::toSvg(
+        draw::planOf(draw::layoutOf(run, step, nullptr), step, step.end, {}, nullptr), step.code,
+        true);
 }
 
-// What a picture draws, lane after lane: each root's name, then the values of its nodes.
+// What a picture draws, lane after lane, as a reader sees it: each root's name, then the values
+// that stand in its row (under it and above the next root's name), from left to right.
 std::vector<std::string> drawnLanes(const std::string& svg) {
-    const std::regex text(R"(<text [^>]*class="[^"]*\b(root|value)\b[^"]*"[^>]*>([^<]*)</text>)");
-    std::vector<std::string> found;
+    struct Placed {
+        double x;
+        double y;
+        std::string text;
+    };
+    const std::regex text(
+        R"re(<text x="([-0-9.]+)" y="([-0-9.]+)"[^>]*class="[^"]*\b(root|value)\b[^"]*"[^>]*>([^<]*)</text>)re");
+    std::vector<Placed> roots;
+    std::vector<Placed> values;
     for (auto at = std::sregex_iterator(svg.begin(), svg.end(), text); at != std::sregex_iterator();
          ++at) {
-        found.push_back((*at)[2]);
+        Placed placed{std::stod((*at)[1]), std::stod((*at)[2]), (*at)[4]};
+        ((*at)[3] == "root" ? roots : values).push_back(placed);
+    }
+    const auto byY = [](const Placed& a, const Placed& b) { return a.y < b.y; };
+    std::sort(roots.begin(), roots.end(), byY);
+    std::sort(values.begin(), values.end(),
+              [](const Placed& a, const Placed& b) { return a.x < b.x; });
+    std::vector<std::string> found;
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        found.push_back(roots[i].text);
+        const double below = i + 1 < roots.size() ? roots[i + 1].y : 1e9;
+        for (const Placed& value : values) {
+            if (roots[i].y < value.y && value.y < below) {
+                found.push_back(value.text);
+            }
+        }
     }
     return found;
 }
@@ -94,21 +121,30 @@ TEST_P(WeaveSteps, FollowTheProgramAndDrawTheListsAsTheyAre) {
     const WeaveCase& given = GetParam();
     const observe::Run run = observe::weaveRun(given.listA, given.listB);
     const std::size_t inserts = given.listA.size() + given.listB.size();
-    ASSERT_EQ(run.steps.size(), inserts + 3);
+    ASSERT_EQ(run.steps.size(), 3 + inserts + 3);
 
+    EXPECT_EQ(run.steps[0].code, "Node* listA = createNode(0)");
+    EXPECT_EQ(run.steps[1].code, "Node* listB = createNode(0)");
+    EXPECT_EQ(run.steps[2].code, "Node* listC = createNode(0)");
+    EXPECT_EQ(draw::textOf(run.steps[0].start, nullptr),
+              "listA → null\nlistB → null\nlistC → null");
+    EXPECT_EQ(draw::textOf(run.steps[1].end, nullptr),
+              chainText("listA", {0}) + "\n" + chainText("listB", {0}) + "\nlistC → null");
+    EXPECT_EQ(drawnLanes(pictureOf(run, run.steps[2])),
+              lane("listA", {0}) + lane("listB", {0}) + lane("listC", {0}))
+        << "each list's first node in the row of its list";
     for (std::size_t i = 0; i < inserts; ++i) {
         const bool intoA = i < given.listA.size();
         const std::int32_t value = intoA ? given.listA[i] : given.listB[i - given.listA.size()];
-        EXPECT_EQ(run.steps[i].code, std::string("weave::insertNode(&") +
-                                         (intoA ? "listA" : "listB") + ", " +
-                                         std::to_string(value) + ")");
-        EXPECT_EQ(outputOf(run, run.steps[i]), "")
-            << "nothing is printed before both lists are built";
-        EXPECT_TRUE(run.steps[i].writes.empty()) << "nothing observes the list code here";
+        const observe::Step& step = run.steps[3 + i];
+        EXPECT_EQ(step.code, std::string("weave::insertNode(&") + (intoA ? "listA" : "listB") +
+                                 ", " + std::to_string(value) + ")");
+        EXPECT_EQ(outputOf(run, step), "") << "nothing is printed before both lists are built";
+        EXPECT_TRUE(step.writes.empty()) << "nothing observes the list code here";
     }
     const std::string linesAB =
         "List A: " + test::lineOf(given.builtA) + "List B: " + test::lineOf(given.builtB);
-    const observe::Step& inputs = run.steps[inserts];
+    const observe::Step& inputs = run.steps[3 + inserts];
     EXPECT_EQ(outputOf(run, inputs), linesAB);
     EXPECT_EQ(draw::textOf(inputs.end, nullptr), chainText("listA", given.builtA) + "\n" +
                                                      chainText("listB", given.builtB) + "\n" +
@@ -116,7 +152,7 @@ TEST_P(WeaveSteps, FollowTheProgramAndDrawTheListsAsTheyAre) {
     EXPECT_EQ(drawnLanes(pictureOf(run, inputs)),
               lane("listA", given.builtA) + lane("listB", given.builtB) + lane("listC", {0}));
 
-    const observe::Step& merged = run.steps[inserts + 1];
+    const observe::Step& merged = run.steps[3 + inserts + 1];
     EXPECT_EQ(outputOf(run, merged), linesAB + "Merged List C: " + test::lineOf(given.merged));
     EXPECT_EQ(
         drawnLanes(pictureOf(run, merged)),
@@ -157,26 +193,44 @@ TEST_P(TurnaboutSteps, ShowTheListBehindItsHeaderThenReversed) {
     const Values& values = GetParam().values;
     const Values reversed(values.rbegin(), values.rend());
     const observe::Run run = observe::turnaboutRun(values);
-    ASSERT_EQ(run.steps.size(), 2U);
+    ASSERT_EQ(run.steps.size(), 4U);
 
     const auto headerLane = [](const Values& elements) {
         Values withHeader{0};
         withHeader.insert(withHeader.end(), elements.begin(), elements.end());
         return lane("list", withHeader);
     };
-    EXPECT_EQ(run.steps[0].code, "turnabout::printList(list)");
-    EXPECT_EQ(outputOf(run, run.steps[0]), "Original list: " + test::lineOf(values));
-    EXPECT_EQ(draw::textOf(run.steps[0].end, nullptr), chainText("list", values, "header"));
-    EXPECT_EQ(drawnLanes(pictureOf(run, run.steps[0])), headerLane(values));
+    const observe::Step& built = run.steps[0];
+    std::string valueList;
+    for (const std::int32_t value : values) {
+        valueList += (valueList.empty() ? "" : ", ") + std::to_string(value);
+    }
+    EXPECT_EQ(built.code, "Node* list = turnabout::buildList({" + valueList + "})");
+    EXPECT_EQ(draw::textOf(built.start, nullptr), "list → null");
+    EXPECT_EQ(draw::textOf(built.end, nullptr), chainText("list", values, "header"));
+    EXPECT_EQ(outputOf(run, built), "");
 
-    EXPECT_EQ(run.steps[1].code, "list = turnabout::reverseList(list)\nturnabout::printList(list)");
-    EXPECT_EQ(outputOf(run, run.steps[1]),
-              outputOf(run, run.steps[0]) + "Reversed list: " + test::lineOf(reversed));
-    EXPECT_EQ(draw::textOf(run.steps[1].end, nullptr), chainText("list", reversed, "header"));
+    const observe::Step& printed = run.steps[1];
+    EXPECT_EQ(printed.code, "turnabout::printList(list)");
+    EXPECT_EQ(outputOf(run, printed), "Original list: " + test::lineOf(values));
+    EXPECT_EQ(draw::textOf(printed.end, nullptr), chainText("list", values, "header"));
+    EXPECT_EQ(drawnLanes(pictureOf(run, printed)), headerLane(values));
+
+    const observe::Step& reversal = run.steps[2];
+    EXPECT_EQ(reversal.code, "list = turnabout::reverseList(list)\nturnabout::printList(list)");
+    EXPECT_EQ(outputOf(run, reversal),
+              outputOf(run, printed) + "Reversed list: " + test::lineOf(reversed));
+    EXPECT_EQ(draw::textOf(reversal.end, nullptr), chainText("list", reversed, "header"));
     // Each node keeps its place: the picture of the end stands in the order the step began with.
-    EXPECT_EQ(drawnLanes(pictureOf(run, run.steps[1])), headerLane(values));
-    EXPECT_EQ(textsOf(pictureOf(run, run.steps[1]), "caption"),
-              (std::vector<std::string>{"header"}));
+    EXPECT_EQ(drawnLanes(pictureOf(run, reversal)), headerLane(values));
+    EXPECT_EQ(textsOf(pictureOf(run, reversal), "caption"), (std::vector<std::string>{"header"}));
+
+    // Its nodes are gone: where nothing observed the release, the step ends as it began.
+    const observe::Step& released = run.steps[3];
+    EXPECT_EQ(released.code, "turnabout::freeList(list)");
+    EXPECT_TRUE(released.endsReleased);
+    EXPECT_EQ(draw::textOf(released.end, nullptr), chainText("list", reversed, "header"));
+    EXPECT_EQ(outputOf(run, released), run.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TurnaboutSteps,

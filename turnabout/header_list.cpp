@@ -4,6 +4,16 @@
 
 namespace turnabout {
 
+Node* buildList(std::span<const std::int32_t> values) {
+    Node* const header = createNode(0);
+    Node* last = header;
+    for (const std::int32_t value : values) {
+        last->next = createNode(value);
+        last = last->next;
+    }
+    return header;
+}
+
 void printList(const Node* header, std::FILE* out) { writeValues(header->next, out); }
 
 Node* reverseList(Node* header) {

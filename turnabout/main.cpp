@@ -1,18 +1,11 @@
-#include <cstdint>
 #include <cstdio>
 
-#include "node/node.hpp"
 #include "output/finish_output.hpp"
 #include "turnabout/header_list.hpp"
 #include "turnabout/values.hpp"
 
 int main() {
-    Node* list = createNode(0);  // the header
-    Node* last = list;
-    for (const std::int32_t value : turnabout::kListValues) {
-        last->next = createNode(value);
-        last = last->next;
-    }
+    Node* list = turnabout::buildList(turnabout::kListValues);
 
     std::fputs("Original list: ", stdout);
     turnabout::printList(list);

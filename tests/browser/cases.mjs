@@ -7,8 +7,8 @@
 //   read(program, what), field(program, label) -> { value, error, invalid }, disabled(program,
 //   button), focused() -> the accessible name of what has the focus
 // where `what` is one of: step, write, output, problem, shown (the note of which run is shown),
-// picture (its accessible name), text (the picture in words), stack, where, line (the source line
-// marked as the write's), lineNumber.
+// picture (its accessible name), said (the write's sentence beside it), text (the picture in
+// words), stack, where, line (the source line marked as the write's), lineNumber.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { resolve } from "node:path";
@@ -78,7 +78,7 @@ const ownValues = [
 ];
 
 export const cases = [
-  ...[["weave", 12], ["turnabout", 2]].map(([program, steps]) => ({
+  ...[["weave", 15], ["turnabout", 4]].map(([program, steps]) => ({
     name: `${program}: the defaults are the program's values, and the last step's output is its bytes`,
     async run(page) {
       await page.open();
@@ -106,56 +106,81 @@ export const cases = [
     name: "stepping by the buttons, and by the keys of the section that has the focus",
     async run(page) {
       await page.open();
-      assert.equal(await page.read("weave", "step"), "Step 1 of 12");
-      assert.equal(await page.read("weave", "write"), "Write 1 of 7");
-      assert.equal(await page.disabled("weave", "Previous step"), "true");
-      assert.equal(await page.disabled("weave", "Previous write"), "true");
+      assert.equal(await page.read("weave", "step"), "Step 1 of 15");
+      assert.equal(await page.read("weave", "write"), "Write 1 of 3");
+      for (const name of ["Previous step", "Previous write", "Start of step"]) {
+        assert.equal(await page.disabled("weave", name), "true", name);
+      }
       await page.click("weave", "Next write");
-      await until(() => page.read("weave", "write"), "Write 2 of 7");
+      await until(() => page.read("weave", "write"), "Write 2 of 3");
       await page.click("weave", "Next step");
-      await until(() => page.read("weave", "step"), "Step 2 of 12");
-      assert.equal(await page.read("weave", "write"), "Write 8 of 8", "Next step lands on the step's last write");
+      await until(() => page.read("weave", "step"), "Step 2 of 15");
+      assert.equal(await page.read("weave", "write"), "Write 3 of 3", "Next step lands on the step's last write");
       await page.click("weave", "Next write");
-      await until(() => page.read("weave", "step"), "Step 3 of 12");
-      assert.equal(await page.read("weave", "write"), "Write 1 of 9");
+      await until(() => page.read("weave", "step"), "Step 3 of 15");
+      assert.equal(await page.read("weave", "write"), "Write 1 of 3");
       await page.click("weave", "Previous write");
-      await until(() => page.read("weave", "write"), "Write 8 of 8");
-      assert.equal(await page.read("weave", "step"), "Step 2 of 12");
+      await until(() => page.read("weave", "write"), "Write 3 of 3");
+      assert.equal(await page.read("weave", "step"), "Step 2 of 15");
+      await page.click("weave", "Start of step");
+      await until(() => page.read("weave", "write"), "Write 1 of 3");
+      assert.equal(await page.read("weave", "step"), "Step 2 of 15");
+      await page.click("weave", "Start of next step");
+      await until(() => page.read("weave", "step"), "Step 3 of 15");
+      assert.equal(await page.read("weave", "write"), "Write 1 of 3");
+      await page.click("weave", "Previous step");
+      await until(() => page.read("weave", "step"), "Step 2 of 15");
+      assert.equal(await page.read("weave", "write"), "Write 3 of 3", "Previous step lands on the step's last write");
 
       await page.focusButton("weave", "Next write");
       await page.press("ArrowLeft");
-      await until(() => page.read("weave", "write"), "Write 7 of 8");
+      await until(() => page.read("weave", "write"), "Write 2 of 3");
       await page.press("Shift+ArrowRight");
-      await until(() => page.read("weave", "step"), "Step 3 of 12");
-      assert.equal(await page.read("weave", "write"), "Write 9 of 9");
+      await until(() => page.read("weave", "step"), "Step 3 of 15");
+      assert.equal(await page.read("weave", "write"), "Write 3 of 3");
+      await page.press("Home");
+      await until(() => page.read("weave", "write"), "Write 1 of 3");
+      await page.press("PageDown");
+      await until(() => page.read("weave", "step"), "Step 4 of 15");
+      assert.equal(await page.read("weave", "write"), "Write 1 of 7");
       await page.press("Shift+ArrowLeft");
-      await until(() => page.read("weave", "step"), "Step 2 of 12");
-      assert.equal(await page.read("turnabout", "step"), "Step 1 of 2", "the other section stays");
+      await until(() => page.read("weave", "step"), "Step 3 of 15");
+      assert.equal(await page.read("turnabout", "step"), "Step 1 of 4", "the other section stays");
 
       await page.pressIn("weave", "List A", "ArrowRight");
       await page.focusPicture("weave");
       await page.press("ArrowRight");
+      await page.focusButton("weave", "Next write");
+      for (const key of ["Control+ArrowRight", "Alt+ArrowRight", "Control+ArrowLeft", "Shift+Home", "Shift+PageDown"]) {
+        await page.press(key);
+      }
       await new Promise((done) => setTimeout(done, 200));
-      assert.equal(await page.read("weave", "step"), "Step 2 of 12", "a field and the picture keep their keys");
-      assert.equal(await page.read("weave", "write"), "Write 8 of 8");
+      assert.equal(await page.read("weave", "step"), "Step 3 of 15", "a field, the picture, and keys with Ctrl or Alt keep theirs");
+      assert.equal(await page.read("weave", "write"), "Write 3 of 3");
 
       await page.focusButton("turnabout", "Next step");
+      for (let step = 2; step <= 4; step += 1) {
+        await page.press("Shift+ArrowRight");
+        await until(() => page.read("turnabout", "step"), `Step ${step} of 4`);
+      }
+      await page.press("ArrowRight");
       await page.press("Shift+ArrowRight");
-      await until(() => page.read("turnabout", "step"), "Step 2 of 2");
-      assert.equal(await page.disabled("turnabout", "Next step"), "true");
-      assert.equal(await page.disabled("turnabout", "Next write"), "true");
+      await page.press("PageDown");
+      await new Promise((done) => setTimeout(done, 200));
+      assert.equal(await page.read("turnabout", "step"), "Step 4 of 4", "nothing past the last write");
+      assert.equal(await page.read("turnabout", "write"), "Write 10 of 10");
+      for (const name of ["Next step", "Next write", "Start of next step"]) {
+        assert.equal(await page.disabled("turnabout", name), "true", name);
+      }
     },
   },
 
   {
     name: "turnabout's reversal write by write: each line marked in the source, and previous, current and following drawn",
     async run(page) {
-      await page.open();
-      for (let write = 1; write < 5; write += 1) {
-        await page.click("turnabout", "Next write");
-      }
+      await page.open("#turnabout-at=2.5");
       await until(() => page.read("turnabout", "write"), "Write 5 of 5", "printList's walk of the four, and null");
-      const lines = [10, 11, 13, 14, 15, 16];
+      const lines = [20, 21, 23, 24, 25, 26];
       for (const [index, line] of lines.entries()) {
         await page.click("turnabout", "Next write");
         await until(() => page.read("turnabout", "write"), `Write ${index + 1} of 24`);
@@ -167,14 +192,15 @@ export const cases = [
       assert.match(await page.read("turnabout", "text"),
                    /^list → header → 1 → null\nnot in a list: 2 → 3 → 4 → null\nreverseList: header → header, previous → 1, current → 2, following → 2$/);
       assert.match(await page.read("turnabout", "picture"), /current now points at 2/);
+      assert.equal(await page.read("turnabout", "said"), "Line 26 of turnabout/header_list.cpp, in reverseList: current now points at 2.");
     },
   },
 
   {
     name: "weave's merge: a and b walk lists A and B, and each copy says which it was read from",
     async run(page) {
-      await page.open("#a=1,4&b=2&weave-at=5.1");
-      await until(() => page.read("weave", "step"), "Step 5 of 6");
+      await page.open("#a=1,4&b=2&weave-at=8.1");
+      await until(() => page.read("weave", "step"), "Step 8 of 9");
       assert.equal(await page.read("weave", "stack"), "mergeLists");
       assert.match(await page.read("weave", "text"), /mergeLists: first → listA, second → listB, result → listC, a → 1$/);
       await page.focusButton("weave", "Next write");
@@ -185,9 +211,9 @@ export const cases = [
       assert.equal(await page.read("weave", "stack"), "mergeLists › insertNode › createNode");
       assert.match(await page.read("weave", "text"), /mergeLists: first → listA, second → listB, result → listC, a → 4, b → 2\n/);
       await page.press("Shift+ArrowRight");
-      await until(() => page.read("weave", "step"), "Step 6 of 6");
+      await until(() => page.read("weave", "step"), "Step 9 of 9");
       await page.press("Shift+ArrowLeft");
-      await until(() => page.read("weave", "step"), "Step 5 of 6");
+      await until(() => page.read("weave", "step"), "Step 8 of 9");
       assert.match(await page.read("weave", "picture"), /listC → 0 → 1 → 2 → 4 → null/);
       assert.match(await page.read("weave", "where"), /^output\/write_values\.cpp, line \d+$/);
     },
@@ -200,22 +226,22 @@ export const cases = [
       await page.fill("weave", "List A", "5 3");
       await page.fill("weave", "List B", "8");
       await page.click("weave", "Run");
-      await until(() => page.read("weave", "step"), "Step 1 of 6");
+      await until(() => page.read("weave", "step"), "Step 1 of 9");
       await page.click("weave", "Next write");
       await until(() => page.url(), /#a=5,3&b=8&weave-at=1\.2&values=1,2,3,4&turnabout-at=1\.1$/);
 
       await page.reload();
-      await until(() => page.read("weave", "write"), "Write 2 of 7");
-      assert.equal(await page.read("weave", "step"), "Step 1 of 6");
+      await until(() => page.read("weave", "write"), "Write 2 of 3");
+      assert.equal(await page.read("weave", "step"), "Step 1 of 9");
       assert.equal((await page.field("weave", "List A")).value, "5,3");
       await toLastStep(page, "weave");
       assert.equal(await page.read("weave", "output"), "List A: 0 3 5 \nList B: 0 8 \nMerged List C: 0 3 5 8 \n");
 
-      await page.open("#a=&b=2&values=9,8&turnabout-at=2.3");
+      await page.open("#a=&b=2&values=9,8&turnabout-at=3.3");
       await until(() => page.read("turnabout", "write"), "Write 3 of 14");
-      assert.equal(await page.read("turnabout", "step"), "Step 2 of 2");
+      assert.equal(await page.read("turnabout", "step"), "Step 3 of 4");
       assert.equal((await page.field("weave", "List A")).value, "");
-      assert.equal(await page.read("weave", "step"), "Step 1 of 4");
+      assert.equal(await page.read("weave", "step"), "Step 1 of 7");
     },
   },
 
@@ -224,7 +250,7 @@ export const cases = [
     async run(page) {
       await page.open();
       await page.click("weave", "Next write");
-      await until(() => page.read("weave", "write"), "Write 2 of 7");
+      await until(() => page.read("weave", "write"), "Write 2 of 3");
       const picture = await page.read("weave", "picture");
       await page.fill("weave", "List B", "1 ５");
       await page.click("weave", "Run");
@@ -235,11 +261,11 @@ export const cases = [
       assert.equal(await page.read("weave", "shown"),
                    "Shown below: the run of List A 12 36 89 100, List B 22 43 91 112 120. The values in the fields did not run.");
       assert.equal(await page.read("weave", "picture"), picture);
-      assert.equal(await page.read("weave", "write"), "Write 2 of 7");
+      assert.equal(await page.read("weave", "write"), "Write 2 of 3");
 
       await page.fill("weave", "List B", "1");
       await page.click("weave", "Run");
-      await until(() => page.read("weave", "step"), "Step 1 of 8");
+      await until(() => page.read("weave", "step"), "Step 1 of 11");
       assert.equal((await page.field("weave", "List B")).invalid, "false");
       assert.equal(await page.read("weave", "shown"), "");
     },
@@ -255,12 +281,12 @@ export const cases = [
       await page.fill("weave", "List B", many);
       await page.click("weave", "Run");
       await until(() => page.read("weave", "problem"), /^The run ended with exit status 1: the heap was exhausted/);
-      assert.equal(await page.read("weave", "step"), "Step 1 of 12");
+      assert.equal(await page.read("weave", "step"), "Step 1 of 15");
       await page.click("weave", "Next step");
-      await until(() => page.read("weave", "step"), "Step 2 of 12", "the run shown still steps");
+      await until(() => page.read("weave", "step"), "Step 2 of 15", "the run shown still steps");
 
       await page.click("weave", "Run");
-      await until(() => page.read("weave", "step"), "Step 1 of 43");
+      await until(() => page.read("weave", "step"), "Step 1 of 46");
       assert.equal(await page.read("weave", "problem"), "");
       await toLastStep(page, "turnabout");
       assert.equal(await page.read("turnabout", "output"), nativeOutput("turnabout"));

@@ -1,7 +1,8 @@
 // What a learner may type that is not a list of whole numbers: the field is marked, an error beside
 // it names the token, the reason and what is accepted, the field takes the focus, and the run shown
 // stays, marked as not the fields' own.
-import { expect, open, sectionOf, test } from "./page.mjs";
+import { toLastStep } from "./cases.mjs";
+import { expect, learnerOf, open, sectionOf, test } from "./page.mjs";
 
 const accepted = "a value is digits 0 to 9 with an optional sign (+, - or −), and values are separated by " +
   "spaces or commas.";
@@ -83,7 +84,7 @@ for (const { name, text, error } of badInputs) {
     await weave.run.click();
     await expect(field).toHaveAttribute("aria-invalid", "false");
     await expect(field).toHaveAccessibleDescription("");
-    await expect(weave.stepCounter).toHaveText("Step 1 of 9");
+    await expect(weave.stepCounter).toHaveText("Step 1 of 12");
     await expect(weave.region.getByText(/^Shown below: /)).toBeHidden();
   });
 }
@@ -94,7 +95,7 @@ test("spaces, commas and signs as a learner types them", async ({ page }) => {
   await turnabout.field("Values").fill(" ,+3,, \u22120   007 ,");
   await turnabout.run.click();
   await expect(turnabout.field("Values")).toHaveAttribute("aria-invalid", "false");
-  await turnabout.nextStep.click();
+  await toLastStep(learnerOf(page), "turnabout");
   await expect(turnabout.output).toHaveText("Original list: 3 0 7 \nReversed list: 7 0 3 \n");
 });
 

@@ -51,6 +51,8 @@ export function sectionOf(page, program) {
     run: button("Run"),
     previousStep: button("Previous step"),
     nextStep: button("Next step"),
+    stepStart: button("Start of step"),
+    nextStepStart: button("Start of next step"),
     previousWrite: button("Previous write"),
     nextWrite: button("Next write"),
     play: region.getByRole("button", { name: /^(Play|Pause)$/ }),
@@ -60,6 +62,7 @@ export function sectionOf(page, program) {
     writeCounter: region.getByText(/^Write \d+ of \d+$/),
     pictureBox: region.getByRole("group", { name: "Picture of the moment", exact: true }),
     picture: region.getByRole("img"),
+    key: region.getByRole("group", { name: "Key", exact: true }),
     output: region.getByLabel("Output", { exact: true }),
     problem: region.getByRole("alert"),
     announcement: region.locator("[aria-live=polite]"),
@@ -67,6 +70,11 @@ export function sectionOf(page, program) {
     currentLine: source.getByRole("listitem").and(source.locator("[aria-current=true]")),
   };
 }
+
+// What describes an element, as its aria-describedby names it first: the picture box's, the
+// sentence of the write.
+export const describedBy = (element) =>
+  document.getElementById(element.getAttribute("aria-describedby").split(" ")[0]).textContent;
 
 // The driver of the shared cases, for Playwright.
 export function learnerOf(page) {
@@ -79,6 +87,7 @@ export function learnerOf(page) {
     shown: async (s) => ((await s.region.getByText(/^Shown below: /).count()) === 0
       ? "" : s.region.getByText(/^Shown below: /).textContent()),
     picture: (s) => s.picture.getAttribute("aria-label"),
+    said: (s) => s.pictureBox.evaluate(describedBy),
     text: (s) => s.region.locator("pre.text").textContent(),
     stack: (s) => s.source.getByRole("paragraph").textContent(),
     where: (s) => s.source.locator("figcaption .where").textContent(),

@@ -18,7 +18,7 @@ test("the page asks for nothing but itself, while it runs, steps and saves a pic
   const weave = sectionOf(page, "weave");
   await weave.field("List A").fill("4 2");
   await weave.run.click();
-  await expect(weave.stepCounter).toHaveText("Step 1 of 10");
+  await expect(weave.stepCounter).toHaveText("Step 1 of 13");
   await toLastStep(learnerOf(page), "weave");
   await Promise.all([page.waitForEvent("download"), weave.download.click()]);
   expect(requested.filter((url) => !url.startsWith("blob:"))).toEqual([pageUrl]);
@@ -72,7 +72,9 @@ test("on a phone, a picture of up to six nodes fits its box, and a longer list s
   await page.setViewportSize({ width: 360, height: 740 });
   await open(page);
   const weave = sectionOf(page, "weave");
-  for (let step = 0; step < 10; step += 1) {
+  // The three first nodes, the nine insertions and the printing of both lists.
+  for (let step = 1; step <= 13; step += 1) {
+    await expect(weave.stepCounter).toHaveText(`Step ${step} of 15`);
     expect(await overflows(weave), await weave.stepCounter.textContent()).toBe(false);
     await weave.nextStep.click();
   }
@@ -92,14 +94,14 @@ test("on a phone, a picture of up to six nodes fits its box, and a longer list s
   await page.keyboard.press("ArrowRight");
   await page.keyboard.press("ArrowRight");
   await expect.poll(() => box.evaluate((element) => element.scrollLeft)).toBeGreaterThan(0);
-  await expect(turnabout.writeCounter).toHaveText("Write 1 of 13");
+  await expect(turnabout.writeCounter).toHaveText("Write 1 of 77");
   const widths = await page.evaluate(() => [document.documentElement.scrollWidth, innerWidth]);
   expect(widths[0]).toBeLessThanOrEqual(widths[1]);
 });
 
 test("in the system's colours, marks keep their words and borders, and a disabled button reads as one", async ({ page }) => {
   await page.emulateMedia({ forcedColors: "active" });
-  await open(page, "#weave-at=11.110");
+  await open(page, "#weave-at=14.110");
   const weave = sectionOf(page, "weave");
   const captions = await weave.picture.locator("text.caption").allTextContents();
   expect(captions).toEqual(expect.arrayContaining(["own", "from A", "from B", "skipped"]));
@@ -130,7 +132,7 @@ function contrast(first, second) {
 for (const colorScheme of ["light", "dark"]) {
   test(`in a ${colorScheme} scheme, every box's border and every link stands out from the paper (3:1)`, async ({ page }) => {
     await page.emulateMedia({ colorScheme });
-    await open(page, "#weave-at=11.110&values=1,2,3&turnabout-at=2.8");
+    await open(page, "#weave-at=14.110&values=1,2,3&turnabout-at=3.8");
     for (const program of ["weave", "turnabout"]) {
       const picture = sectionOf(page, program).picture;
       const paper = await picture.locator("rect.paper").evaluate((rect) => getComputedStyle(rect).fill);
@@ -154,12 +156,16 @@ test("on paper, each picture is whole", async ({ page }) => {
   expect(width).toBeLessThanOrEqual(boxWidth);
 });
 
-test("motion stays still when the reader asks for reduced motion", async ({ page }) => {
-  await page.emulateMedia({ reducedMotion: "reduce" });
-  await open(page);
-  const animation = await sectionOf(page, "weave").picture.evaluate((svg) => getComputedStyle(svg).animationName);
-  expect(animation).toBe("none");
-  await page.emulateMedia({ reducedMotion: "no-preference" });
-  const moving = await sectionOf(page, "weave").picture.evaluate((svg) => getComputedStyle(svg).animationName);
-  expect(moving).not.toBe("none");
+test("the picture is never shown faded: no fade as it changes, whatever motion the reader asks for", async ({ page }) => {
+  for (const reducedMotion of ["reduce", "no-preference"]) {
+    await page.emulateMedia({ reducedMotion });
+    await open(page);
+    const weave = sectionOf(page, "weave");
+    for (let write = 0; write < 3; write += 1) {
+      await weave.nextWrite.click();
+      const seen = await weave.picture.evaluate((svg) =>
+        [getComputedStyle(svg).opacity, svg.getAnimations().length, getComputedStyle(svg.parentElement).opacity]);
+      expect(seen, reducedMotion).toEqual(["1", 0, "1"]);
+    }
+  }
 });

@@ -16,23 +16,23 @@ test("Play goes write by write at the Speed chosen, reads Pause meanwhile, and s
   await turnabout.play.click();
   await expect(turnabout.play).toHaveText("Pause");
   await expect(turnabout.play).toHaveText("Play");
-  await expect(turnabout.stepCounter).toHaveText("Step 2 of 2");
+  await expect(turnabout.stepCounter).toHaveText("Step 4 of 4");
   const every = (of, from = 1) => Array.from({ length: of - from + 1 }, (_, i) => `Write ${from + i} of ${of}`);
-  expect(await page.evaluate(() => window.counted)).toEqual([...every(5, 2), ...every(24)]);
-  await expect(turnabout.announcement).toHaveText("Step 2 of 2 begins");
+  expect(await page.evaluate(() => window.counted)).toEqual([...every(29, 2), ...every(5), ...every(24), ...every(10)]);
+  await expect(turnabout.announcement).toHaveText("Step 4 of 4 begins");
 });
 
 test("Play at the end starts again from the first write; from the middle it goes on from there", async ({ page }) => {
-  await open(page, "#turnabout-at=2.24");
+  await open(page, "#turnabout-at=4.10");
   const turnabout = sectionOf(page, "turnabout");
   await turnabout.speed.selectOption({ label: "1 write a second" });
   await turnabout.play.click();
-  await expect(turnabout.stepCounter).toHaveText("Step 1 of 2");
-  await expect(turnabout.writeCounter).toHaveText("Write 2 of 5");
+  await expect(turnabout.stepCounter).toHaveText("Step 1 of 4");
+  await expect(turnabout.writeCounter).toHaveText("Write 2 of 29");
   await turnabout.play.click();
   await expect(turnabout.play).toHaveText("Play");
 
-  await open(page, "#turnabout-at=2.10");
+  await open(page, "#turnabout-at=3.10");
   await turnabout.play.click();
   await expect(turnabout.writeCounter).toHaveText("Write 11 of 24");
   await turnabout.play.click();
@@ -45,13 +45,13 @@ test("Run while Play goes stops it, and shows the new run from its first write",
   const weave = sectionOf(page, "weave");
   await weave.speed.selectOption({ label: "1 write a second" });
   await weave.play.click();
-  await expect(weave.writeCounter).toHaveText("Write 2 of 7");
+  await expect(weave.writeCounter).toHaveText("Write 2 of 3");
   await weave.field("List A").fill("9");
   await weave.run.click();
   await expect(weave.play).toHaveText("Play");
-  await expect(weave.stepCounter).toHaveText("Step 1 of 9");
+  await expect(weave.stepCounter).toHaveText("Step 1 of 12");
   await page.waitForTimeout(600);
-  await expect(weave.writeCounter).toHaveText("Write 1 of 7");
+  await expect(weave.writeCounter).toHaveText("Write 1 of 3");
 });
 
 test("the live region says nothing on opening, briefly what ran after Run, and the moment after a step", async ({ page }) => {
@@ -62,14 +62,14 @@ test("the live region says nothing on opening, briefly what ran after Run, and t
 
   await turnabout.field("Values").fill("3 4");
   await turnabout.run.click();
-  await expect(turnabout.announcement).toHaveText("turnabout ran: 2 steps. Step 1 of 2, Write 1 of 3.");
+  await expect(turnabout.announcement).toHaveText("turnabout ran: 4 steps. Step 1 of 4, Write 1 of 17.");
 
   await turnabout.nextStep.click();
   await expect(turnabout.announcement).toHaveText(
-    "Step 2 of 2, Write 14 of 14: Line 18 of output/write_values.cpp, in writeValues: node now points at null.");
+    "Step 2 of 4, Write 3 of 3: Line 18 of output/write_values.cpp, in writeValues: node now points at null.");
   await turnabout.previousWrite.click();
   await expect(turnabout.announcement).toHaveText(
-    "Write 13 of 14: Line 18 of output/write_values.cpp, in writeValues: node now points at 3.");
+    "Write 2 of 3: Line 18 of output/write_values.cpp, in writeValues: node now points at 4.");
 
   // Play and Pause say nothing of their own: the button's name tells.
   const said = await turnabout.announcement.textContent();
@@ -83,12 +83,12 @@ test("the live region says nothing on opening, briefly what ran after Run, and t
 });
 
 test("Download picture saves the moment shown, named for the program, its values, the step and the write", async ({ page }) => {
-  await open(page);
+  await open(page, "#weave-at=5.8");
   const weave = sectionOf(page, "weave");
-  await weave.nextStep.click();
   await weave.previousWrite.click();
+  await expect(weave.writeCounter).toHaveText("Write 7 of 8");
   const [download] = await Promise.all([page.waitForEvent("download"), weave.download.click()]);
-  expect(download.suggestedFilename()).toBe("weave-12_36_89_100-22_43_91_112_120-step-2-write-7.svg");
+  expect(download.suggestedFilename()).toBe("weave-12_36_89_100-22_43_91_112_120-step-5-write-7.svg");
   const svg = readFileSync(await download.path(), "utf8");
   expect(svg).toMatch(/^<svg xmlns="http:\/\/www.w3.org\/2000\/svg"/);
   expect(svg).toContain('aria-label="Line 18 of weave/sorted_list.cpp, in insertNode: the link of 36 now points at null.');
@@ -128,11 +128,11 @@ test("a run that goes on past what the page records ends with a clear message, a
   await weave.field("List A").fill("1 2 3 4 5 6 7 8 9 10");
   await weave.run.click();
   await expect(weave.problem).toHaveText(/^The run stopped: the list code made more than 1,000 reads, writes and calls/);
-  await expect(weave.stepCounter).toHaveText("Step 1 of 12");
+  await expect(weave.stepCounter).toHaveText("Step 1 of 15");
   await weave.nextStep.click();
-  await expect(weave.stepCounter).toHaveText("Step 2 of 12");
+  await expect(weave.stepCounter).toHaveText("Step 2 of 15");
   await weave.field("List A").fill("1");
   await weave.run.click();
-  await expect(weave.stepCounter).toHaveText("Step 1 of 9");
+  await expect(weave.stepCounter).toHaveText("Step 1 of 12");
   await expect(weave.problem).toHaveText("");
 });

@@ -347,6 +347,8 @@ export function learnerOf(page) {
       return note === null ? "" : textOf(note);
     },
     picture: async (s) => attributeOf(await s.picture(), "aria-label"),
+    said: async (s) => (await s.pictureBox()).evaluate((box) =>
+      document.getElementById(box.getAttribute("aria-describedby").split(" ")[0]).textContent),
     text: async (s) => textOf(await s.text()),
     stack: async (s) => textOf(await s.stack()),
     where: async (s) => textOf(await s.where()),

@@ -17,8 +17,10 @@ export async function openModule(options = {}) {
 }
 
 // Runs a program on `lists` (arrays of values) and reads every step and every write of it: each
-// write's words, its picture, its picture in text, the output by then, its place in the source
-// ({ file, first, last, line }) and the functions running.
+// write's words, its picture (standalone, with its key), its picture in text, the output by then,
+// its place in the source ({ file, first, last, line }), the functions running, the picture as the
+// page shows it (without its key) and the key, and at a step's last write what the step does after
+// it.
 export function runProgram(module, program, lists) {
   const { exports, memory, text } = module;
   const all = lists.flat();
@@ -38,6 +40,9 @@ export function runProgram(module, program, lists) {
         output: field(3),
         source: { file, first: Number(first), last: Number(last), line: Number(line) },
         stack: field(5),
+        shown: field(6),
+        key: field(7),
+        after: field(8),
       };
     };
     return {

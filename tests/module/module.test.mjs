@@ -30,13 +30,13 @@ test("every site the table names is in a function of the list code, in node/, ou
 });
 
 test("no write of the drawing or the C library is shown", () => {
-  // The drawing links each element behind turnabout's header itself, as turnabout's main does:
-  // those writes come before the first step, and the first step shows printList's walk alone.
-  const [print, reversal] = runProgram(module, "turnabout", [[7, 8]]);
+  // The drawing calls the list code's functions as the programs' mains do, and writes nothing of
+  // its own: every write shown is in a list function it called.
+  const [build, print, reversal, release] = runProgram(module, "turnabout", [[7, 8]]);
   assert.deepEqual(print.writes.map((write) => write.stack), Array(3).fill("printList › writeValues"));
-  for (const step of [print, reversal, ...runProgram(module, "weave", [[2, 1], [3]])]) {
+  for (const step of [build, print, reversal, release, ...runProgram(module, "weave", [[2, 1], [3]])]) {
     for (const write of step.writes) {
-      assert.match(write.stack, /^(printList|reverseList|insertNode|mergeLists|freeList)( › \w+)*$/, write.words);
+      assert.match(write.stack, /^(createNode|buildList|printList|reverseList|insertNode|mergeLists|freeList)( › \w+)*$/, write.words);
       assert.doesNotMatch(write.words, /memory that is no node/, "the buffer's characters are not shown");
     }
   }
@@ -61,7 +61,7 @@ test("a run that makes more records than the log holds ends with TraceFull, and 
   const small = await openModule({ records: 100 });
   assert.throws(() => runProgram(small, "weave", [[1, 2, 3], [4]]), TraceFull);
   const fresh = await openModule({ records: 100 });
-  assert.equal(runProgram(fresh, "turnabout", [[]]).length, 2, "a run within the bound");
+  assert.equal(runProgram(fresh, "turnabout", [[]]).length, 4, "a run within the bound");
 });
 
 // Values in ascending order make the longest walks: each insertion and each copy goes to the end.

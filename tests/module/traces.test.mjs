@@ -19,25 +19,25 @@ function writesOf(step, fn) {
 }
 
 const reversalOf1To4 = [
-  [10, "previous now points at null", "header → header, previous → null"],
-  [11, "current now points at 1", "header → header, previous → null, current → 1"],
-  [13, "following now points at 2", "header → header, previous → null, current → 1, following → 2"],
-  [14, "the link of 1 now points at null", "header → header, previous → null, current → 1, following → 2"],
-  [15, "previous now points at 1", "header → header, previous → 1, current → 1, following → 2"],
-  [16, "current now points at 2", "header → header, previous → 1, current → 2, following → 2"],
-  [13, "following now points at 3", "header → header, previous → 1, current → 2, following → 3"],
-  [14, "the link of 2 now points at 1", "header → header, previous → 1, current → 2, following → 3"],
-  [15, "previous now points at 2", "header → header, previous → 2, current → 2, following → 3"],
-  [16, "current now points at 3", "header → header, previous → 2, current → 3, following → 3"],
-  [13, "following now points at 4", "header → header, previous → 2, current → 3, following → 4"],
-  [14, "the link of 3 now points at 2", "header → header, previous → 2, current → 3, following → 4"],
-  [15, "previous now points at 3", "header → header, previous → 3, current → 3, following → 4"],
-  [16, "current now points at 4", "header → header, previous → 3, current → 4, following → 4"],
-  [13, "following now points at null", "header → header, previous → 3, current → 4, following → null"],
-  [14, "the link of 4 now points at 3", "header → header, previous → 3, current → 4, following → null"],
-  [15, "previous now points at 4", "header → header, previous → 4, current → 4, following → null"],
-  [16, "current now points at null", "header → header, previous → 4, current → null, following → null"],
-  [18, "the link of header now points at 4", "header → header, previous → 4, current → null"],
+  [20, "previous now points at null", "header → header, previous → null"],
+  [21, "current now points at 1", "header → header, previous → null, current → 1"],
+  [23, "following now points at 2", "header → header, previous → null, current → 1, following → 2"],
+  [24, "the link of 1 now points at null", "header → header, previous → null, current → 1, following → 2"],
+  [25, "previous now points at 1", "header → header, previous → 1, current → 1, following → 2"],
+  [26, "current now points at 2", "header → header, previous → 1, current → 2, following → 2"],
+  [23, "following now points at 3", "header → header, previous → 1, current → 2, following → 3"],
+  [24, "the link of 2 now points at 1", "header → header, previous → 1, current → 2, following → 3"],
+  [25, "previous now points at 2", "header → header, previous → 2, current → 2, following → 3"],
+  [26, "current now points at 3", "header → header, previous → 2, current → 3, following → 3"],
+  [23, "following now points at 4", "header → header, previous → 2, current → 3, following → 4"],
+  [24, "the link of 3 now points at 2", "header → header, previous → 2, current → 3, following → 4"],
+  [25, "previous now points at 3", "header → header, previous → 3, current → 3, following → 4"],
+  [26, "current now points at 4", "header → header, previous → 3, current → 4, following → 4"],
+  [23, "following now points at null", "header → header, previous → 3, current → 4, following → null"],
+  [24, "the link of 4 now points at 3", "header → header, previous → 3, current → 4, following → null"],
+  [25, "previous now points at 4", "header → header, previous → 4, current → 4, following → null"],
+  [26, "current now points at null", "header → header, previous → 4, current → null, following → null"],
+  [28, "the link of header now points at 4", "header → header, previous → 4, current → null"],
 ];
 
 // The insertion of 89 into 0, 12, 36: made by createNode, then a walk past 0 and 12 that stops
@@ -59,7 +59,7 @@ const walkPastTwo = [
 const cases = [
   {
     name: "a reversal of 1 to 4: 19 writes, the list split in two halfway",
-    program: "turnabout", lists: [[1, 2, 3, 4]], step: 1,
+    program: "turnabout", lists: [[1, 2, 3, 4]], step: 2,
     expect(step) {
       assert.deepEqual(writesOf(step, "reverseList"), reversalOf1To4);
       assert.match(step.writes[7].text, /^list → header → 1 → null\nnot in a list: 2 → 1; 3 → 4 → null\n/);
@@ -68,7 +68,7 @@ const cases = [
   },
   {
     name: "an insertion that walks past two nodes",
-    program: "weave", lists: [[12, 36, 89], []], step: 2,
+    program: "weave", lists: [[12, 36, 89], []], step: 5,
     expect(step) {
       assert.deepEqual(writesOf(step, "createNode"), insertionPastTwo);
       assert.deepEqual(writesOf(step, "insertNode"), walkPastTwo);
@@ -78,7 +78,7 @@ const cases = [
   },
   {
     name: "an insertion in front, which walks nowhere",
-    program: "weave", lists: [[-1], []], step: 0,
+    program: "weave", lists: [[-1], []], step: 3,
     expect(step) {
       assert.deepEqual(writesOf(step, "insertNode"), [
         [8, "node now points at -1", "head → listA, value = -1, node → -1"],
@@ -90,7 +90,7 @@ const cases = [
   },
   {
     name: "a merge of equal values: the one from B is read first, and lands after the one from A",
-    program: "weave", lists: [[5], [5]], step: 3,
+    program: "weave", lists: [[5], [5]], step: 6,
     expect(step) {
       const copies = step.writes.filter((write) => write.stack === "mergeLists › insertNode" &&
                                                    /^node now points at/.test(what(write)));
@@ -104,7 +104,7 @@ const cases = [
   },
   {
     name: "a merge with a tail of A left once B is done",
-    program: "weave", lists: [[1, 2, 3], []], step: 4,
+    program: "weave", lists: [[1, 2, 3], []], step: 7,
     expect(step) {
       const lines = step.writes.filter((write) => write.stack === "mergeLists").map((write) => write.source.line);
       assert.deepEqual(lines, [14, 15, 25, 25, 25], "a and b, then a along the tail of three to null");
@@ -113,7 +113,7 @@ const cases = [
   },
   {
     name: "a merge after a negative first node: C's own node ends third",
-    program: "weave", lists: [[-5, -3], []], step: 3,
+    program: "weave", lists: [[-5, -3], []], step: 6,
     expect(step) {
       assert.match(step.words, /listC's own node 0 is 3rd of 3/);
       assert.equal(step.end.split("\n")[2], "listC → -3 → 0 → 0 → null");
@@ -132,7 +132,8 @@ for (const { name, program, lists, step, expect } of cases) {
 // Every write the page shows, in the runs above, is at a line of the list code that assigns what
 // the write says it wrote.
 function assignmentOf(words) {
-  const [, variable] = /^(\w+) now points at|^(\w+) is now/.exec(words) ?? [];
+  const [, pointer, value] = /^(\w+) now points at|^(\w+) is now/.exec(words) ?? [];
+  const variable = pointer ?? value;
   if (/^list[ABC] now points at/.test(words)) {
     return "*head =";
   }
@@ -152,17 +153,35 @@ test("each write is at a line of the list code that assigns what it says", () =>
         assert.match(write.source.file, /^(node|output|weave|turnabout)\//, write.words);
         assert.ok(write.source.first <= write.source.line && write.source.line <= write.source.last, write.words);
         const line = sourceLine(write.source);
-        assert.ok(line.includes(assignmentOf(what(write))), `${write.words} on «${line.trim()}»`);
+        const assigned = assignmentOf(what(write));
+        // A range-for's variable takes each value in turn: "for (const std::int32_t value : values)".
+        const inLoop = assigned.replace(/ =$/, " :");
+        assert.ok(line.includes(assigned) || line.includes(inLoop), `${write.words} on «${line.trim()}»`);
       }
     }
   }
 });
 
-test("replaying each step's writes gives the nodes the step ended with", () => {
+test("replaying each step's writes gives the nodes the step ended with, and the page says what the program set after them", () => {
+  // Each chain of nodes, from a root or from no root: a root that the program itself sets, outside
+  // the list code, holds its chain only when the step has ended. Where no root holds it yet,
+  // turnabout's header is the node of 0 it is.
+  const chains = (text) => text.split("\n").flatMap((line) => {
+    const fromRoot = /^list[ABC]? → (.*)$/.exec(line);
+    if (fromRoot) {
+      return fromRoot[1] === "null" ? [] : [fromRoot[1].replace(/^header/, "0")];
+    }
+    const loose = /^not in a list: (.*)$/.exec(line);
+    return loose ? loose[1].split("; ") : [];
+  }).sort();
+  const roots = (text) => text.split("\n").filter((line) => /^list[ABC]? → /.test(line)).map((line) => line.split(" → ").slice(0, 2).join(" → "));
   for (const [program, lists] of [["weave", [[3, 1, 2, 2], [2, 0, -7]]], ["turnabout", [[4, 4, -1]]]]) {
     for (const step of runProgram(module, program, lists)) {
-      const lanes = (text) => text.split("\n").filter((line) => /^list[ABC]? → /.test(line));
-      assert.deepEqual(lanes(step.atEnd.text), lanes(step.end), step.code);
+      assert.deepEqual(chains(step.atEnd.text), chains(step.end), step.code);
+      const setAfter = roots(step.end).filter((root) => !roots(step.atEnd.text).includes(root));
+      for (const root of setAfter) {
+        assert.ok(step.atEnd.after.includes(`the program itself, outside the list code, sets ${root}`), `${step.code}: ${step.atEnd.after}`);
+      }
     }
   }
 });

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "draw/layout.hpp"
+#include "draw/marks.hpp"
+#include "observe/moment.hpp"
+#include "observe/step.hpp"
+#include "observe/trace.hpp"
+
+// A picture of one moment, planned: every box, arrow, text and band in its place, as plain data,
+// with its key and the part of it that the write just made changed. Each lane starts with its
+// root's name above it; each box is one node, the cell of its value and the cell of its link; each
+// variable of the running list functions that holds a node is a name under the node, with an
+// arrow up to it. Writers (svg_picture) only write a plan; tests can read one.
+namespace draw {
+
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+
+// A rectangle of the picture, by its edges.
+struct Area {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+
+    [[nodiscard]] bool empty() const { return right <= left || bottom <= top; }
+    [[nodiscard]] bool overlaps(const Area& other) const;
+    [[nodiscard]] Area joined(const Area& other) const;  // the least area holding both
+};
+
+// Which write set what a picture shows: the write the picture is the moment after, or one before
+// it in the same step.
+enum class SetBy : std::uint8_t { None, EarlierWrite, ThisWrite };
+
+enum class Role : std::uint8_t { Link, Root, Variable };
+
+struct Arrow {
+    std::string path;     // an SVG path's data
+    std::string tipPath;  // its head's
+    Point tip;            // where it ends,
+    Point along;          // and its direction there, of length 1
+    Role role = Role::Link;
+    SetBy setBy = SetBy::None;
+};
+
+// A stroke that is no arrow: the slash of a null link.
+struct Stroke {
+    std::string path;
+    SetBy setBy = SetBy::None;
+};
+
+enum class TextRole : std::uint8_t {
+    Root,       // a root's name
+    HeadNames,  // "← first, head", beside it
+    RootNull,   // "→ null", for a root that holds no node of its lane
+    Caption,    // a node's mark, above it
+    Value,      // a node's value, or "?"
+    Unknown,    // "?" in a link's cell
+    Null,       // "null", past a lane's end, where variables point
+    Name,       // a variable's name, under what it points at
+    Footer,     // a line of values: "insertNode: value = 36"
+    Key,        // a line of the key
+};
+
+struct Label {
+    std::string text;
+    Point at;  // where its baseline starts, or its middle when centred
+    int size = 11;
+    TextRole role = TextRole::Footer;
+    bool centred = false;
+    bool muted = false;
+    SetBy setBy = SetBy::None;
+};
+
+enum class LinkCell : std::uint8_t { Unknown, Null, Points };
+
+struct NodePicture {
+    observe::Address node = 0;
+    Label value;  // its value, in its value cell
+    std::size_t lane = 0;
+    std::size_t column = 0;
+    int left = 0;  // the value cell; the link cell follows it, geometry::kNextCell wide
+    int top = 0;
+    int valueWidth = 0;
+    Mark mark = Mark::Plain;
+    bool released = false;
+    LinkCell link = LinkCell::Points;
+};
+
+struct KeyEntry {
+    enum class Kind : std::uint8_t { Mark, Unknown, ThisWrite, EarlierWrite, Variable, HeadNames };
+    Kind kind = Kind::Mark;
+    Mark mark = Mark::Plain;
+    std::string meaning;
+    Point swatch{};  // in a picture that carries its key: where its swatch stands
+};
+
+struct Picture {
+    int width = 0;
+    int height = 0;         // without the key
+    int heightWithKey = 0;  // with the key under the rest
+    std::vector<NodePicture> nodes;
+    std::vector<Arrow> arrows;
+    std::vector<Stroke> strokes;
+    std::vector<Point> dots;  // where a link leaves its cell
+    std::vector<Label> labels;
+    std::vector<Label> keyLabels;  // the key's lines, for a picture that carries its key
+    std::vector<Area> bands;       // behind the texts that this write set
+    std::vector<KeyEntry> key;
+    Area focus;  // what this write changed and the variables at its ends; empty without a write
+};
+
+// The picture of `moment`, a moment of `step`, in `layout`. `written` is what the write just
+// before the moment changed (Effect::None at a step's end); `table` names the variables, and
+// without one the picture shows none.
+Picture planOf(const Layout& layout, const observe::Step& step, const observe::Moment& moment,
+               const observe::Written& written, const observe::SiteTable* table);
+
+// A coordinate as a plan's paths write it: to a tenth of a pixel, without a fraction where it has
+// none.
+std::string coordinate(double value);
+
+// Where a label's glyphs stand, and an arrowhead.
+Area areaOf(const Label& label);
+Area tipOf(const Arrow& arrow);
+
+}  // namespace draw
