@@ -66,7 +66,9 @@ const cap = Array.from({ length: 20 }, (_, i) => String(i + 1)).join(" ");
 await weave.getByLabel("List A", { exact: true }).fill(cap);
 await weave.getByLabel("List B", { exact: true }).fill(cap);
 
-// From a click to the new picture in the page: the time the picture box's content changes.
+// From a click to the new picture in the page, and the page's work on it done: the picture box
+// scrolled to what the write changed, the source to its line. A mutation's observer is called
+// once the script that made it has run to its end, and the page does that work in the same run.
 const timeClick = (name) => page.evaluate(async (button) => {
   const section = document.querySelector('section[data-program="weave"]');
   const box = section.querySelector(".picture");
@@ -86,7 +88,7 @@ const runToPicture = [];
 for (let run = 0; run < runs; run += 1) {
   runToPicture.push(await timeClick("Run"));
 }
-await weave.getByText("Step 1 of 43", { exact: true }).waitFor();
+await weave.getByText("Step 1 of 46", { exact: true }).waitFor();
 const nextWrite = [];
 while ((await weave.getByRole("button", { name: "Next write", exact: true }).getAttribute("aria-disabled")) !== "true") {
   nextWrite.push(await timeClick("Next write"));
@@ -105,6 +107,6 @@ console.log(`open to first picture         ${ms(median(firstPicture))} median of
             ` (${ms(Math.min(...firstPicture))} to ${ms(Math.max(...firstPicture))})`);
 console.log(`Run at the cap, to its picture ${ms(median(runToPicture))} median of ${runs}` +
             ` (${ms(Math.min(...runToPicture))} to ${ms(Math.max(...runToPicture))})`);
-console.log(`Next write, picture in page   ${ms(median(nextWrite))} median of ${nextWrite.length} writes at the cap` +
+console.log(`Next write, picture scrolled ${ms(median(nextWrite))} median of ${nextWrite.length} writes at the cap` +
             ` (at most ${ms(Math.max(...nextWrite))})`);
 console.log(`memory kept after the run     modules ${modules.map(kib).join(" + ")}, script heap ${kib(usedSize)}`);

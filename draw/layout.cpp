@@ -72,12 +72,22 @@ int boxWidthOf(const NodeState& node) {
 // What the lanes' nodes and links need room for, and what of them the key must explain, at one
 // moment of the step. `written` is what the write just before the moment changed: that change is
 // drawn as this write's, and only the others as earlier ones.
-void fitNodes(Layout& layout, const Moment& moment, const observe::Written& written) {
+void fitNodes(Layout& layout, const Step& step, const Moment& moment,
+              const observe::Written& written) {
     for (std::size_t lane = 0; lane < layout.lanes.size(); ++lane) {
         for (std::size_t column = 0; column < layout.lanes[lane].columns.size(); ++column) {
             const Address address = layout.lanes[lane].columns[column].node;
             const auto state = moment.nodes.find(address);
-            if (state == moment.nodes.end() || state->second.released) {
+            if (state == moment.nodes.end()) {
+                continue;
+            }
+            // A mark may last a few writes only: a copy is new until its value is written.
+            const Mark mark = markOf(step, moment, address);
+            if (mark != Mark::Plain &&
+                std::find(layout.marks.begin(), layout.marks.end(), mark) == layout.marks.end()) {
+                layout.marks.push_back(mark);
+            }
+            if (state->second.released) {
                 continue;
             }
             const NodeState& node = state->second;
@@ -163,7 +173,6 @@ void placeColumns(Layout& layout, const Step& step) {
         }
         layout.lanes.push_back(std::move(lane));
     }
-    std::sort(layout.marks.begin(), layout.marks.end());
 }
 
 // The lanes one under the other, each as tall as what it shows needs, and the picture as wide.
@@ -345,7 +354,7 @@ Layout layoutOf(const Run& run, const Step& step, const SiteTable* table) {
     // Every moment the step shows: its end, and the moment after each of its writes.
     std::vector<std::vector<Placed>> widestHeads(layout.lanes.size());
     const auto fit = [&](const Moment& moment, const observe::Written& written) {
-        fitNodes(layout, moment, written);
+        fitNodes(layout, step, moment, written);
         fitRoots(layout, moment, written);
         if (table != nullptr) {
             fitVariables(layout, step, moment, *table);
@@ -370,6 +379,7 @@ Layout layoutOf(const Run& run, const Step& step, const SiteTable* table) {
         }
     }
     stackLanes(layout, step, widestHeads);
+    std::sort(layout.marks.begin(), layout.marks.end());
     return layout;
 }
 

@@ -209,8 +209,9 @@ struct Planner {
             arrow = arrowOf(Path().to('M', {from.nextCentre, middle}).to('H', {double(end.left)}),
                             {double(end.left), middle}, {1, 0}, Role::Link, setBy);
         } else if (to->column > at.column) {
-            // Over the nodes between, into the box's top left of its middle, under the captions.
-            const double endX = end.left + 7;
+            // Over the nodes between, into the box's top near its left, under the captions: a
+            // root that runs over the lane lands near the value cell's right.
+            const double endX = end.left + 5;
             const double top = rows.boxTop - kArcZone - 2;
             arrow =
                 arrowOf(Path()
@@ -355,12 +356,13 @@ struct Planner {
                 {double(end.left), middle}, {1, 0}, Role::Root, setBy);
         } else {
             const double over = rows.boxTop - kArcZone / 2.0;
+            const double endX = end.left + end.valueWidth - 5.0;
             arrow = arrowOf(Path()
                                 .to('M', {fromX, fromY})
                                 .to('V', {over})
-                                .to('H', {end.valueCentre})
+                                .to('H', {endX})
                                 .to('V', {double(rows.boxTop)}),
-                            {end.valueCentre, double(rows.boxTop)}, {0, 1}, Role::Root, setBy);
+                            {endX, double(rows.boxTop)}, {0, 1}, Role::Root, setBy);
         }
         if (setBy == SetBy::ThisWrite) {
             focus.push_back(areaOf(picture.labels[name]));

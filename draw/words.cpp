@@ -48,7 +48,7 @@ std::string pointee(const Moment& moment, Address node) {
 }
 
 // A chain as words, from its first node: "0 → 12 → null", ending at a node already told of in
-// `told` by naming it.
+// `told` by naming it, and at a released node, whose link is gone with it: "header (freed)".
 std::string chainWords(const Moment& moment, Address first, std::vector<Address>& told) {
     std::string words;
     Address at = first;
@@ -59,6 +59,9 @@ std::string chainWords(const Moment& moment, Address first, std::vector<Address>
         }
         told.push_back(at);
         words += (words.empty() ? "" : " → ") + nameOf(moment, at);
+        if (node->second.released) {
+            return words + " (freed)";
+        }
         if (!node->second.nextKnown) {
             return words + " → ?";
         }

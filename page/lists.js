@@ -15,7 +15,7 @@ const accepted = "a value is digits 0 to 9 with an optional sign (+, - or −), 
 
 const compiled = Promise.all([
   gunzipBase64(moduleInGzipBase64).then((bytes) => WebAssembly.compile(bytes)),
-  WebAssembly.compile(Uint8Array.from(atob(observerInBase64), (c) => c.charCodeAt(0))),
+  WebAssembly.compile(fromBase64(observerInBase64)),
 ]);
 
 // A module of its own for each section: a run that ends one leaves the other's as it is.
@@ -516,10 +516,11 @@ function positionIn(section, position) {
 // does not name keeps the values of the run shown; the moment shown is said.
 async function start(sections, defaults, cap, { changed = false } = {}) {
   const given = new URLSearchParams(location.hash.slice(1));
-  await Promise.all(sections.map(async (section) => {
+  // One after the other, so that the first section shows its picture first.
+  for (const section of sections) {
     const names = [...section.fields.map((field) => field.name), `${section.program}-at`];
     if (changed && !names.some((name) => given.has(name))) {
-      return;
+      continue;
     }
     section.fields.forEach((field, i) => {
       field.value = given.get(field.name) ??
@@ -539,7 +540,7 @@ async function start(sections, defaults, cap, { changed = false } = {}) {
       });
       markPrevious(section, true);
     }
-  }));
+  }
 }
 
 async function main() {

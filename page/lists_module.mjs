@@ -69,9 +69,20 @@ export async function openLists({ lists, observer, sites, memoryPages, records =
   return { exports, memory, text };
 }
 
+// The bytes of a base64 text. (Uint8Array.from with a function to map each character takes several
+// times as long, on the module's 70 kB.)
+export function fromBase64(base64) {
+  const text = atob(base64);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i += 1) {
+    bytes[i] = text.charCodeAt(i);
+  }
+  return bytes;
+}
+
 // The bytes of a base64 text, gunzipped: how the page carries the module.
 export async function gunzipBase64(base64) {
-  const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+  const bytes = fromBase64(base64);
   const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
