@@ -69,6 +69,14 @@ int boxWidthOf(const NodeState& node) {
            kNextCell;
 }
 
+// A mark the step shows, which its key explains.
+void keyMark(Layout& layout, Mark mark) {
+    if (mark != Mark::Plain &&
+        std::find(layout.marks.begin(), layout.marks.end(), mark) == layout.marks.end()) {
+        layout.marks.push_back(mark);
+    }
+}
+
 // What the lanes' nodes and links need room for, and what of them the key must explain, at one
 // moment of the step. `written` is what the write just before the moment changed: that change is
 // drawn as this write's, and only the others as earlier ones.
@@ -82,11 +90,7 @@ void fitNodes(Layout& layout, const Step& step, const Moment& moment,
                 continue;
             }
             // A mark may last a few writes only: a copy is new until its value is written.
-            const Mark mark = markOf(step, moment, address);
-            if (mark != Mark::Plain &&
-                std::find(layout.marks.begin(), layout.marks.end(), mark) == layout.marks.end()) {
-                layout.marks.push_back(mark);
-            }
+            keyMark(layout, markOf(step, moment, address));
             if (state->second.released) {
                 continue;
             }
@@ -163,10 +167,7 @@ void placeColumns(Layout& layout, const Step& step) {
             const int box =
                 boxWidthOf(state == step.replayed.nodes.end() ? NodeState{} : state->second);
             const int width = std::max(box, textWidth(captionOf(mark), kSmallGlyph));
-            if (mark != Mark::Plain &&
-                std::find(layout.marks.begin(), layout.marks.end(), mark) == layout.marks.end()) {
-                layout.marks.push_back(mark);
-            }
+            keyMark(layout, mark);
             layout.places[node] = {layout.lanes.size(), lane.columns.size()};
             lane.columns.push_back({node, x, width});
             x += width + kGap;
