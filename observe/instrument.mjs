@@ -14,11 +14,14 @@
 //   node instrument.mjs WASM_OPT WASM_AS LLVM_DWARFDUMP MODULE OBSERVED SITES
 
 import { execFileSync } from "node:child_process";
-import { writeFileSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
+import { fileURLToPath } from "node:url";
 
 const [wasmOpt, wasmAs, dwarfdump, modulePath, observedPath, sitesPath] = process.argv.slice(2);
 const passes = ["-g", "--log-execution", "--instrument-memory"];
 const listFolders = /^(node|output|weave|turnabout)\//;
+// The list code's sources, as the debug information names them: from the repository's root.
+const sourceRoot = fileURLToPath(new URL("../", import.meta.url));
 
 const run = (command, args) =>
   execFileSync(command, args, { encoding: "utf8", maxBuffer: 1 << 30, stdio: ["ignore", "pipe", "inherit"] });
@@ -161,10 +164,27 @@ const functions = listFunctions(entries(run(dwarfdump, ["--debug-info", modulePa
 if (functions.length === 0) {
   fail(`${modulePath} holds no debug information of the list code: is it compiled with -g?`);
 }
+// The line of the brace that closes a function, from the line of its declaration: the line table
+// ends at its last statement, and the page shows the whole function.
+function closingLine(file, firstLine) {
+  const lines = readFileSync(`${sourceRoot}${file}`, "utf8").split("\n");
+  let depth = 0;
+  for (let number = firstLine; number <= lines.length; number += 1) {
+    const code = lines[number - 1].replace(/"(\\.|[^"\\])*"|'(\\.|[^'\\])*'/g, "").replace(/\/\/.*$/, "");
+    for (const c of code) {
+      depth += c === "{" ? 1 : c === "}" ? -1 : 0;
+      if (c === "}" && depth === 0) {
+        return number;
+      }
+    }
+  }
+  return firstLine;
+}
+
 const functionAt = (address) => functions.find((fn) => fn.low <= address && address < fn.high);
 for (const fn of functions) {
   const own = rows.filter((row) => !row.end && fn.low <= row.address && row.address < fn.high);
-  fn.lastLine = Math.max(fn.firstLine, ...own.filter((row) => row.file === fn.file).map((row) => row.line));
+  fn.lastLine = Math.max(closingLine(fn.file, fn.firstLine), ...own.filter((row) => row.file === fn.file).map((row) => row.line));
   fn.prologueEnd = own.find((row) => row.prologueEnd)?.address ?? fn.low;
 }
 

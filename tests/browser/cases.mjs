@@ -4,11 +4,14 @@
 //   open(fragment), reload(), url(), limitFirstMemory() (before open: the first memory the page
 //   makes for the module cannot grow), fill(program, label, text), pressIn(program, label, key),
 //   click(program, button), focusButton(program, button), focusPicture(program), press(key),
-//   read(program, what), field(program, label) -> { value, error, invalid }, disabled(program,
-//   button), focused() -> the accessible name of what has the focus
+//   setViewport({ width, height }), goTo(fragment) (the address's fragment changed, as a link
+//   followed within the page changes it), evaluateIn(program, fn, arg) -> fn(the section's
+//   element, arg) run in the page, read(program, what), field(program, label) -> { value, error,
+//   invalid }, disabled(program, button), focused() -> the accessible name of what has the focus
 // where `what` is one of: step, write, output, problem, shown (the note of which run is shown),
-// picture (its accessible name), said (the write's sentence beside it), text (the picture in
-// words), stack, where, line (the source line marked as the write's), lineNumber.
+// picture (its accessible name), said (the write's sentence beside it), announcement (what the
+// live region says), text (the picture in words), stack, where, line (the source line marked as
+// the write's), lineNumber.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { resolve } from "node:path";
@@ -44,6 +47,96 @@ export async function toLastStep(page, program) {
   }
 }
 
+// In the page: steps a section on with its own Next write, from the moment shown to the end of its
+// step (`through` "step") or of its run ("run"), and at each moment tells what of it a learner
+// could not see at once: a control or counter, the write's words or the picture's box outside the
+// window, the source line of the write outside the window or its own box, or the page scrolled
+// since the walk began. The page is first scrolled as a learner scrolls it, the section's controls
+// at the top of the window.
+export async function walkInView(region, through) {
+  const named = (selector, name) => [...region.querySelectorAll(selector)]
+    .find((element) => element.textContent === name || element.getAttribute("aria-label") === name);
+  const buttons = ["Previous step", "Next step", "Start of step", "Start of next step", "Previous write",
+                   "Next write", "Play"].map((name) => [name, named("button", name)]);
+  const counters = [...region.querySelectorAll("span")].filter((span) => /^(Step|Write) \d+ of \d+$/.test(span.textContent));
+  const box = named("[role=group]", "Picture of the moment");
+  const lines = named("figure", "Source").querySelector("ol");
+  const within = (rect, outer) => rect.width > 0 && rect.height > 0 && rect.left >= outer.left - 0.5 &&
+    rect.right <= outer.right + 0.5 && rect.top >= outer.top - 0.5 && rect.bottom <= outer.bottom + 0.5;
+  buttons[0][1].scrollIntoView({ block: "start" });
+  const screen = { left: 0, top: 0, right: innerWidth, bottom: innerHeight };
+  const started = [scrollX, scrollY];
+  const firstStep = counters[0].textContent;
+  const problems = [];
+  let moments = 0;
+  for (;;) {
+    moments += 1;
+    const at = `${counters[0].textContent}, ${counters[1].textContent}`;
+    const said = document.getElementById(box.getAttribute("aria-describedby").split(" ")[0]);
+    const shown = [...buttons, ...counters.map((counter) => ["its counter", counter]), ["the write's words", said],
+                   ["the picture's box", box]];
+    for (const [name, element] of shown) {
+      if (!within(element.getBoundingClientRect(), screen)) {
+        problems.push(`${at}: ${name} is not in view`);
+      }
+    }
+    const line = lines.querySelector("[aria-current=true]")?.getBoundingClientRect();
+    if (!line || !within(line, screen) || !within(line, lines.getBoundingClientRect())) {
+      problems.push(`${at}: the line of the write is not in view`);
+    }
+    if (scrollX !== started[0] || scrollY !== started[1]) {
+      problems.push(`${at}: the page scrolled from ${started} to ${scrollX},${scrollY}`);
+    }
+    const next = named("button", "Next write");
+    if (next.getAttribute("aria-disabled") === "true" || problems.length > 10) {
+      break;
+    }
+    next.click();
+    await new Promise((done) => setTimeout(done, 0));
+    if (through === "step" && counters[0].textContent !== firstStep) {
+      break;
+    }
+  }
+  return { moments, problems };
+}
+
+// In the page: once the picture's box has stopped scrolling, what this write set (its bands, and
+// its arrow or words) and the names of the variables that `names` lists, that are not inside the
+// part of the box in view.
+export async function outOfBox(region, names) {
+  const box = [...region.querySelectorAll("[role=group]")].find((group) => group.getAttribute("aria-label") === "Picture of the moment");
+  for (let still = 0, last = ""; still < 5;) {
+    await new Promise((done) => requestAnimationFrame(done));
+    const now = `${box.scrollLeft} ${box.scrollTop}`;
+    still = now === last ? still + 1 : 0;
+    last = now;
+  }
+  const view = box.getBoundingClientRect();
+  const svg = box.querySelector("svg");
+  const marked = [...svg.querySelectorAll(".band, .trail, .now")]
+    .map((element) => [element.textContent || element.getAttribute("class"), element]);
+  const named = [...svg.querySelectorAll("text.name")].filter((text) => names.includes(text.textContent))
+    .map((text) => [text.textContent, text]);
+  return [...marked, ...named].filter(([, element]) => {
+    const rect = element.getBoundingClientRect();
+    return rect.left < view.left - 0.5 || rect.right > view.left + box.clientWidth + 0.5 ||
+      rect.top < view.top - 0.5 || rect.bottom > view.top + box.clientHeight + 0.5;
+  }).map(([name]) => name);
+}
+
+// In the page: each line of the key that reaches past its box, or the key wider than it.
+export function keyCut(region) {
+  const key = [...region.querySelectorAll("[role=group]")].find((group) => group.getAttribute("aria-label") === "Key");
+  const edge = key.getBoundingClientRect();
+  const cut = [...key.querySelectorAll("li")].filter((line) => {
+    const rect = line.getBoundingClientRect();
+    return rect.left < edge.left - 0.5 || rect.right > edge.right + 0.5;
+  }).map((line) => line.textContent);
+  return key.scrollWidth > key.clientWidth ? [...cut, "the key is wider than its box"] : cut;
+}
+
+const capValues = Array.from({ length: 20 }, (_, i) => i + 1).join(",");
+
 const ownValues = [
   {
     name: "a value below 0 becomes list A's first node, and the merge copies the 0 after it",
@@ -78,6 +171,63 @@ const ownValues = [
 ];
 
 export const cases = [
+  ...[{ width: 1280, height: 720 }, { width: 1366, height: 768 }].map((screen) => ({
+    name: `at ${screen.width} by ${screen.height}, every write of both programs' own runs shows its controls, its words, its picture and its source line at once, and the page stays where it is`,
+    async run(page) {
+      await page.setViewport(screen);
+      await page.open();
+      for (const [program, writes] of [["weave", 267], ["turnabout", 68]]) {
+        const walked = await page.evaluateIn(program, walkInView, "run");
+        assert.deepEqual(walked.problems, [], program);
+        assert.equal(walked.moments, writes, `${program}: every write`);
+      }
+    },
+  })),
+
+  {
+    name: "at 1280 by 720, the merge of 20 values a list, the largest picture, write by write in view the same way",
+    async run(page) {
+      await page.setViewport({ width: 1280, height: 720 });
+      await page.open(`#a=${capValues}&b=${capValues}&weave-at=45.1`);
+      await until(() => page.read("weave", "step"), "Step 45 of 46");
+      const walked = await page.evaluateIn("weave", walkInView, "step");
+      assert.deepEqual(walked.problems, []);
+      assert.equal(walked.moments, 1124);
+    },
+  },
+
+  {
+    name: "on a phone the picture follows the write: at the merge's link of 112 to 120, both nodes, current and node are in view",
+    async run(page) {
+      await page.setViewport({ width: 360, height: 740 });
+      await page.open("#weave-at=14.108");
+      await page.click("weave", "Next write");
+      await until(() => page.read("weave", "write"), "Write 109 of 121");
+      assert.equal(await page.read("weave", "said"), "Line 19 of weave/sorted_list.cpp, in insertNode: the link of 112 now points at 120.");
+      assert.deepEqual(await page.evaluateIn("weave", outOfBox, ["current", "node"]), []);
+      for (const [step, write] of [[14, 2], [14, 60], [14, 121]]) {
+        await page.goTo(`#weave-at=${step}.${write}`);
+        await until(() => page.read("weave", "write"), `Write ${write} of 121`);
+        assert.deepEqual(await page.evaluateIn("weave", outOfBox, []), [], `write ${write}`);
+      }
+    },
+  },
+
+  {
+    name: "at 320 pixels wide, no line of a key is cut, at any step",
+    async run(page) {
+      await page.setViewport({ width: 320, height: 640 });
+      await page.open();
+      for (let step = 1; step <= 15; step += 1) {
+        await until(() => page.read("weave", "step"), `Step ${step} of 15`);
+        assert.deepEqual(await page.evaluateIn("weave", keyCut), [], `step ${step}`);
+        if (step < 15) {
+          await page.click("weave", "Next step");
+        }
+      }
+    },
+  },
+
   ...[["weave", 15], ["turnabout", 4]].map(([program, steps]) => ({
     name: `${program}: the defaults are the program's values, and the last step's output is its bytes`,
     async run(page) {
@@ -246,7 +396,7 @@ export const cases = [
   },
 
   {
-    name: "a refused value is explained at its field, which takes the focus, and the run shown stays, marked",
+    name: "a refused value is explained at its field, which takes the focus, and is said aloud, whether Run or Enter sent it; the run shown stays, marked",
     async run(page) {
       await page.open();
       await page.click("weave", "Next write");
@@ -255,19 +405,85 @@ export const cases = [
       await page.fill("weave", "List B", "1 ５");
       await page.click("weave", "Run");
       await until(async () => (await page.field("weave", "List B")).invalid, "true");
-      assert.equal((await page.field("weave", "List B")).error,
-                   "“５” is not a whole number: a value is digits 0 to 9 with an optional sign (+, - or −), and values are separated by spaces or commas.");
+      const refused = "“５” is not a whole number: a value is digits 0 to 9 with an optional sign (+, - or −), and values are separated by spaces or commas.";
+      assert.equal((await page.field("weave", "List B")).error, refused);
       assert.equal(await page.focused(), "List B");
+      assert.equal(await page.read("weave", "announcement"), `List B: ${refused}`);
       assert.equal(await page.read("weave", "shown"),
                    "Shown below: the run of List A 12 36 89 100, List B 22 43 91 112 120. The values in the fields did not run.");
       assert.equal(await page.read("weave", "picture"), picture);
       assert.equal(await page.read("weave", "write"), "Write 2 of 3");
 
+      // Enter in the field that has the focus already: the refusal is said all the same.
+      await page.fill("weave", "List B", "x 1");
+      await page.fill("weave", "List A", "1 y");
+      await page.pressIn("weave", "List A", "Enter");
+      await until(() => page.read("weave", "announcement"), /^List A: “y” is not a whole number/);
+      assert.match(await page.read("weave", "announcement"), /List B: “x” is not a whole number: .*\.$/);
+      assert.equal(await page.focused(), "List A");
+
+      await page.fill("weave", "List A", "");
       await page.fill("weave", "List B", "1");
       await page.click("weave", "Run");
-      await until(() => page.read("weave", "step"), "Step 1 of 11");
+      await until(() => page.read("weave", "step"), "Step 1 of 7");
       assert.equal((await page.field("weave", "List B")).invalid, "false");
       assert.equal(await page.read("weave", "shown"), "");
+    },
+  },
+
+  ...[
+    ["abc", "a moment is a step and a write, as 3.5 is step 3, write 5"],
+    ["0x2.3", "a moment is a step and a write, as 3.5 is step 3, write 5"],
+    ["2.5e0", "a moment is a step and a write, as 3.5 is step 3, write 5"],
+    ["0.1", "a moment is a step and a write, as 3.5 is step 3, write 5"],
+    ["999.999", "the run has 4 steps"],
+    ["1.99", "step 1 has 29 writes"],
+    ["4.11", "step 4 has 10 writes"],
+  ].map(([position, why]) => ({
+    name: `a moment the run does not have, #turnabout-at=${position}, is refused with a message, and the run opens at its start`,
+    async run(page) {
+      await page.open(`#turnabout-at=${position}`);
+      await until(() => page.read("turnabout", "problem"),
+                  `The address asks for the moment “${position}”, which this run cannot show: ${why}. The run opens at its start.`);
+      assert.equal(await page.read("turnabout", "step"), "Step 1 of 4");
+      assert.equal(await page.read("turnabout", "write"), "Write 1 of 29");
+      assert.equal(await page.read("weave", "problem"), "", "the other section is as it would be");
+      await page.click("turnabout", "Next write");
+      await until(() => page.url(), /turnabout-at=1\.2$/);
+    },
+  })),
+
+  {
+    name: "a fragment changed on the page moves the section it names, and leaves the other as it was, saying the new moment",
+    async run(page) {
+      await page.open();
+      await page.click("weave", "Next step");
+      await until(() => page.read("weave", "step"), "Step 2 of 15");
+      await page.click("turnabout", "Next write");
+      await until(() => page.read("turnabout", "write"), "Write 2 of 29");
+
+      await page.goTo("#values=5,6&turnabout-at=3.2");
+      await until(() => page.read("turnabout", "step"), "Step 3 of 4");
+      assert.equal(await page.read("turnabout", "write"), "Write 2 of 14");
+      assert.equal((await page.field("turnabout", "Values")).value, "5,6");
+      assert.equal(await page.read("turnabout", "announcement"),
+                   "Step 3 of 4, Write 2 of 14: Line 21 of turnabout/header_list.cpp, in reverseList: current now points at 5.");
+      assert.equal(await page.read("weave", "step"), "Step 2 of 15", "weave stays where it was");
+      assert.equal(await page.read("weave", "write"), "Write 3 of 3");
+
+      // Only the moment: the values of the run shown stay.
+      await page.goTo("#weave-at=5.2");
+      await until(() => page.read("weave", "step"), "Step 5 of 15");
+      assert.equal(await page.read("weave", "write"), "Write 2 of 8");
+      assert.equal((await page.field("weave", "List A")).value, "12 36 89 100");
+      assert.equal(await page.read("turnabout", "step"), "Step 3 of 4");
+
+      // A value that is not good: the run shown stays, beside the field as given.
+      await page.goTo("#values=5,x");
+      await until(async () => (await page.field("turnabout", "Values")).invalid, "true");
+      assert.equal((await page.field("turnabout", "Values")).value, "5,x");
+      assert.equal(await page.read("turnabout", "step"), "Step 3 of 4");
+      assert.match(await page.read("turnabout", "shown"), /^Shown below: the run of Values 5 6\./);
     },
   },
 

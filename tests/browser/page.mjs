@@ -88,6 +88,7 @@ export function learnerOf(page) {
       ? "" : s.region.getByText(/^Shown below: /).textContent()),
     picture: (s) => s.picture.getAttribute("aria-label"),
     said: (s) => s.pictureBox.evaluate(describedBy),
+    announcement: (s) => s.announcement.textContent(),
     text: (s) => s.region.locator("pre.text").textContent(),
     stack: (s) => s.source.getByRole("paragraph").textContent(),
     where: (s) => s.source.locator("figcaption .where").textContent(),
@@ -112,6 +113,11 @@ export function learnerOf(page) {
     focusButton: (program, name) => section(program).button(name).focus(),
     focusPicture: (program) => section(program).pictureBox.focus(),
     press: (key) => page.keyboard.press(key),
+    setViewport: (size) => page.setViewportSize(size),
+    goTo: (fragment) => page.evaluate((hash) => {
+      location.hash = hash;
+    }, fragment),
+    evaluateIn: (program, fn, arg) => section(program).region.evaluate(fn, arg),
     read: (program, what) => reads[what](section(program)),
     field: async (program, label) => {
       const field = section(program).field(label);

@@ -1,7 +1,7 @@
 // The page as a whole: it asks for nothing but itself, people of every ability can use it on a
 // wide screen and a phone, in a light and a dark scheme, in the system's colours and on paper, its
 // pictures fit, and it looks as it should.
-import { mkdirSync } from "node:fs";
+import { mkdirSync, readFileSync } from "node:fs";
 import AxeBuilder from "@axe-core/playwright";
 import { toLastStep } from "./cases.mjs";
 import { expect, learnerOf, open, pageUrl, sectionOf, test } from "./page.mjs";
@@ -99,9 +99,9 @@ test("on a phone, a picture of up to six nodes fits its box, and a longer list s
   expect(widths[0]).toBeLessThanOrEqual(widths[1]);
 });
 
-test("in the system's colours, marks keep their words and borders, and a disabled button reads as one", async ({ page }) => {
+test("in the system's colours, marks keep their words and borders, this write its band, and a disabled button reads as one", async ({ page }) => {
   await page.emulateMedia({ forcedColors: "active" });
-  await open(page, "#weave-at=14.110");
+  await open(page, "#weave-at=14.109");
   const weave = sectionOf(page, "weave");
   const captions = await weave.picture.locator("text.caption").allTextContents();
   expect(captions).toEqual(expect.arrayContaining(["own", "from A", "from B", "skipped"]));
@@ -110,10 +110,56 @@ test("in the system's colours, marks keep their words and borders, and a disable
   const fills = new Set(boxes.map(([fill]) => fill));
   expect(fills.size, "the system's colours, not the marks' fills").toBe(1);
   expect(boxes.some(([, , dashes]) => dashes !== null), "a dashed border for the skipped nodes").toBe(true);
+  // Every node that carries a mark has its word over it, where the fill no longer tells.
+  const unworded = await weave.picture.evaluate((svg) => [...svg.querySelectorAll("g.node")].filter((node) => {
+    const cell = node.querySelector("rect");
+    if (/\bm0\b/.test(cell.getAttribute("class"))) {
+      return false;
+    }
+    const box = cell.getBoundingClientRect();
+    return ![...svg.querySelectorAll("text.caption")].some((caption) => {
+      const word = caption.getBoundingClientRect();
+      return word.bottom <= box.top && word.left < box.right && box.left < word.right;
+    });
+  }).length);
+  expect(unworded, "nodes with a mark and no word").toBe(0);
+  // This write's link stands out by its shape, a band under it, which no link set earlier has; and
+  // so do their swatches in the key.
+  const links = await weave.picture.evaluate((svg) => ({
+    bands: [...svg.querySelectorAll("path.trail")].map((band) => getComputedStyle(band).stroke),
+    now: svg.querySelectorAll("path.line.now").length,
+    earlier: svg.querySelectorAll("path.line.set:not(.now)").length,
+    canvas: getComputedStyle(svg.querySelector("rect.paper")).fill,
+  }));
+  expect(links.now).toBe(1);
+  expect(links.earlier).toBeGreaterThan(5);
+  expect(links.bands.length).toBe(1);
+  expect(links.bands[0], "the band is not the paper's colour").not.toBe(links.canvas);
+  const swatches = await weave.key.evaluate((key) => Object.fromEntries([...key.querySelectorAll("li")]
+    .map((line) => [line.textContent.trim(), line.querySelectorAll(".trail").length])));
+  expect(swatches["set by this write"]).toBe(1);
+  expect(swatches["set earlier in this step"]).toBe(0);
   const turnabout = sectionOf(page, "turnabout");
   const colours = async (button) => button.evaluate((element) =>
     [getComputedStyle(element).color, getComputedStyle(element).borderTopStyle]);
   expect(await colours(turnabout.previousStep)).not.toEqual(await colours(turnabout.nextStep));
+});
+
+test("the source is the function's own lines as the repository holds them, numbered, without the analysers' comments", async ({ page }) => {
+  await open(page);
+  const weave = sectionOf(page, "weave");
+  await expect(weave.source.getByText("node/node.cpp, line 10", { exact: true })).toBeVisible();
+  const lines = await weave.source.getByRole("listitem").evaluateAll((items) =>
+    items.map((item) => [item.value, item.textContent]));
+  const file = readFileSync("node/node.cpp", "utf8").split("\n");
+  expect(lines.map(([number]) => number)).toEqual(Array.from({ length: 13 }, (_, i) => 5 + i));
+  for (const [number, text] of lines) {
+    expect(text, `line ${number}`).not.toMatch(/NOLINT|cppcheck/);
+    expect(file[number - 1].startsWith(text), `line ${number} is the file's, shortened at most by a comment`).toBe(true);
+  }
+  expect(lines.find(([number]) => number === 9)[1]).toBe("");
+  expect(lines.find(([number]) => number === 12)[1]).toBe("        std::exit(EXIT_FAILURE);");
+  expect(lines.at(-1)).toEqual([17, "}"]);
 });
 
 // WCAG's contrast of two colours given as "rgb(r, g, b)".

@@ -22,6 +22,24 @@ test("Play goes write by write at the Speed chosen, reads Pause meanwhile, and s
   await expect(turnabout.announcement).toHaveText("Step 4 of 4 begins");
 });
 
+test("under Play, the picture is never shown faded", async ({ page }) => {
+  await open(page);
+  const turnabout = sectionOf(page, "turnabout");
+  await turnabout.speed.selectOption({ label: "20 writes a second" });
+  await turnabout.play.click();
+  const seen = await turnabout.pictureBox.evaluate(async (box) => {
+    const samples = [];
+    for (let i = 0; i < 40; i += 1) {
+      await new Promise((done) => requestAnimationFrame(done));
+      const svg = box.querySelector("svg");
+      samples.push(`${getComputedStyle(svg).opacity} ${svg.getAnimations().length} ${getComputedStyle(box).opacity}`);
+    }
+    return [...new Set(samples)];
+  });
+  await turnabout.play.click();
+  expect(seen).toEqual(["1 0 1"]);
+});
+
 test("Play at the end starts again from the first write; from the middle it goes on from there", async ({ page }) => {
   await open(page, "#turnabout-at=4.10");
   const turnabout = sectionOf(page, "turnabout");

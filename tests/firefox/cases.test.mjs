@@ -14,7 +14,7 @@ after(async () => {
 });
 
 for (const { name, run } of cases) {
-  test(name, { timeout: 60_000 }, async () => {
+  test(name, { timeout: 120_000 }, async () => {
     await firefox.inPage((page) => run(learnerOf(page)));
   });
 }

@@ -304,6 +304,7 @@ export function sectionOf(page, program) {
     // The "Shown below: ..." note, or null when the section shows none.
     shown: text(/^Shown below: /, true),
     text: css(region, "pre.text"),
+    announcement: css(region, "[aria-live=polite]"),
     // In the figure named Source: its paragraph, the .where of its caption, and the item of its
     // list marked aria-current="true".
     stack: named(undefined, "paragraph", "the paragraph of the figure Source", source),
@@ -349,6 +350,7 @@ export function learnerOf(page) {
     picture: async (s) => attributeOf(await s.picture(), "aria-label"),
     said: async (s) => (await s.pictureBox()).evaluate((box) =>
       document.getElementById(box.getAttribute("aria-describedby").split(" ")[0]).textContent),
+    announcement: async (s) => textOf(await s.announcement()),
     text: async (s) => textOf(await s.text()),
     stack: async (s) => textOf(await s.stack()),
     where: async (s) => textOf(await s.where()),
@@ -400,6 +402,11 @@ export function learnerOf(page) {
       await (await section(program).pictureBox()).focus();
     },
     press: (key) => press(page, key),
+    setViewport: (size) => page.setViewport(size),
+    goTo: (fragment) => page.evaluate((hash) => {
+      location.hash = hash;
+    }, fragment),
+    evaluateIn: async (program, fn, arg) => (await section(program).region()).evaluate(fn, arg),
     read: (program, what) => reads[what](section(program)),
     field: async (program, label) => {
       const field = await section(program).field(label);

@@ -56,7 +56,65 @@ const walkPastTwo = [
   [19, "the link of 36 now points at 89", "head → listA, value = 89, node → 89, current → 36"],
 ];
 
+// turnabout's list of 7 built behind its header, and released: every write of its list code,
+// functions that made it, line, and what it wrote.
+const buildOf7 = [
+  ["buildList › createNode", 10, "node now points at ?"],
+  ["buildList › createNode", 14, "the new node's value is now 0"],
+  ["buildList › createNode", 15, "the link of 0 now points at null"],
+  ["buildList", 8, "header now points at 0"],
+  ["buildList", 9, "last now points at 0"],
+  ["buildList", 10, "value is now 7"],
+  ["buildList › createNode", 10, "node now points at ?"],
+  ["buildList › createNode", 14, "the new node's value is now 7"],
+  ["buildList › createNode", 15, "the link of 7 now points at null"],
+  ["buildList", 11, "the link of 0 now points at 7"],
+  ["buildList", 12, "last now points at 7"],
+];
+const releaseOf7 = [
+  ["freeList › freeNodes", 21, "next now points at 7"],
+  ["freeList › freeNodes", 23, "first now points at 7"],
+  ["freeList › freeNodes", 21, "next now points at null"],
+  ["freeList › freeNodes", 23, "first now points at null"],
+];
+const everyWrite = (step) => step.writes.map((write) => [write.stack, write.source.line, what(write)]);
+
 const cases = [
+  {
+    name: "the list of 7 built behind its header: each node made, then linked on behind the last",
+    program: "turnabout", lists: [[7]], step: 0,
+    expect(step) {
+      assert.equal(step.code, "Node* list = turnabout::buildList({7})");
+      assert.deepEqual(everyWrite(step), buildOf7);
+      assert.match(step.writes.at(-1).text, /^list → null\nnot in a list: 0 → 7 → null\nbuildList: header → 0, last → 7, value = 7$/,
+                   "main sets list once buildList has returned");
+      assert.equal(step.atEnd.after, "After this write, before the step ends, the program itself, outside the list code, sets list → header.");
+      assert.equal(step.end, "list → header → 7 → null");
+    },
+  },
+  {
+    name: "the release of 7 and its header: each link read before its node is freed",
+    program: "turnabout", lists: [[7]], step: 3,
+    expect(step) {
+      assert.equal(step.code, "turnabout::freeList(list)");
+      assert.deepEqual(everyWrite(step), releaseOf7);
+      assert.match(step.writes[1].text, /^list → header \(freed\)\nnot in a list: 7 → null\nfreed: header\n/);
+      assert.deepEqual(textsOf(step.atEnd.picture, "caption"), ["freed", "freed"]);
+      assert.match(step.words, /released 2 nodes/);
+    },
+  },
+  {
+    name: "the output at each write of printing: a line's values arrive after its walk, in one write of the buffer",
+    program: "weave", lists: [[12], [22]], step: 5,
+    expect(step) {
+      const outputs = step.writes.map((write) => write.output);
+      const walkOfA = step.writes.filter((write) => write.output === "List A: ").length;
+      assert.equal(walkOfA, 3, "node → 0, node → 12, node → null: the label alone");
+      assert.deepEqual([...new Set(outputs)], ["List A: ", "List A: 0 12 \nList B: "]);
+      assert.equal(step.atEnd.after, "After this write, before the step ends, the output gets “0 22 ⏎”.");
+      assert.ok(step.writes.slice(0, -1).every((write) => write.after === ""), "only the last write tells what follows it");
+    },
+  },
   {
     name: "a reversal of 1 to 4: 19 writes, the list split in two halfway",
     program: "turnabout", lists: [[1, 2, 3, 4]], step: 2,
