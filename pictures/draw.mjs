@@ -30,8 +30,11 @@ function run(program) {
   // The last write of a step that the functions `stack` begins with made.
   const lastWriteOf = (step, stack) => [...Array(exports.writeCount(step)).keys()]
     .findLast((write) => text(exports.writeText(step, write, 5)).startsWith(stack));
+  // The write of a step whose words end so.
+  const writeSaying = (step, words) => [...Array(exports.writeCount(step)).keys()]
+    .find((write) => text(exports.writeText(step, write, 0)).endsWith(words));
   const picture = (step, write) => text(exports.writeText(step, write, 1));
-  return { stepOf, lastWriteOf, picture };
+  return { stepOf, lastWriteOf, writeSaying, picture };
 }
 
 const weave = run("weave");
@@ -45,9 +48,11 @@ const weavePictures = {
 };
 
 const turnabout = run("turnabout");
+const built = turnabout.stepOf("Node* list = turnabout::buildList(");
 const reversed = turnabout.stepOf("list = turnabout::reverseList(list)");
 const halfway = 7; // the eighth write: the second element's link turned, the list in two
 const turnaboutPictures = {
+  "turnabout-build": turnabout.picture(built, turnabout.writeSaying(built, "the link of 2 now points at 3.")),
   "turnabout-halfway": turnabout.picture(reversed, halfway),
   "turnabout-reverse": turnabout.picture(reversed, turnabout.lastWriteOf(reversed, "reverseList")),
 };
