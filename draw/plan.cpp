@@ -126,6 +126,7 @@ struct Planner {
     const Moment& moment;
     const Written& written;
     const SiteTable* table;
+    const Answer* answer;
     Picture picture;
     std::vector<Area> focus;
     std::vector<Stack> stacks;
@@ -270,6 +271,10 @@ struct Planner {
                           mark,
                           state.released,
                           LinkCell::Points};
+        if (answer != nullptr && column.node != 0) {
+            drawn.chosen = column.node == answer->chosen;
+            drawn.stored = column.node == answer->stored;
+        }
         if (valueWritten) {
             picture.bands.push_back(
                 padded({double(box.left), double(rows.boxTop), double(box.left + box.valueWidth),
@@ -443,6 +448,10 @@ struct Planner {
             {shown.headNames,
              {Kind::HeadNames, Mark::Plain,
               "list ← name: a variable that holds the address of the list's head pointer"}},
+            {answer != nullptr && answer->chosen != 0,
+             {Kind::Chosen, Mark::Plain, "dashed outline: your answer"}},
+            {answer != nullptr && answer->stored != 0,
+             {Kind::Stored, Mark::Plain, "outline: what the write stored"}},
         };
         for (const auto& [shows, entry] : others) {
             if (shows) {
@@ -533,8 +542,8 @@ Area tipOf(const Arrow& arrow) {
 }
 
 Picture planOf(const Layout& layout, const Step& step, const Moment& moment, const Written& written,
-               const SiteTable* table) {
-    Planner planner{layout, step, moment, written, table, {}, {}, {}};
+               const SiteTable* table, const Answer* answer) {
+    Planner planner{layout, step, moment, written, table, answer, {}, {}, {}};
     planner.plan();
     return std::move(planner.picture);
 }

@@ -91,10 +91,21 @@ struct NodePicture {
     Mark mark = Mark::Plain;
     bool released = false;
     LinkCell link = LinkCell::Points;
+    bool chosen = false;  // a learner's answer that the write did not store
+    bool stored = false;  // what the write stored, beside such an answer
 };
 
 struct KeyEntry {
-    enum class Kind : std::uint8_t { Mark, Unknown, ThisWrite, EarlierWrite, Variable, HeadNames };
+    enum class Kind : std::uint8_t {
+        Mark,
+        Unknown,
+        ThisWrite,
+        EarlierWrite,
+        Variable,
+        HeadNames,
+        Chosen,
+        Stored
+    };
     Kind kind = Kind::Mark;
     Mark mark = Mark::Plain;
     std::string meaning;
@@ -116,11 +127,20 @@ struct Picture {
     Area focus;  // what this write changed and the variables at its ends; empty without a write
 };
 
+// A learner's answer to the question about the write a picture follows, that was not what the
+// write stored: the node chosen, and the node the write stored (0 where either is no node).
+struct Answer {
+    observe::Address chosen = 0;
+    observe::Address stored = 0;
+};
+
 // The picture of `moment`, a moment of `step`, in `layout`. `written` is what the write just
 // before the moment changed (Effect::None at a step's end); `table` names the variables, and
-// without one the picture shows none.
+// without one the picture shows none. With a wrong `answer`, the node chosen and the node stored
+// are outlined, each in its own way.
 Picture planOf(const Layout& layout, const observe::Step& step, const observe::Moment& moment,
-               const observe::Written& written, const observe::SiteTable* table);
+               const observe::Written& written, const observe::SiteTable* table,
+               const Answer* answer = nullptr);
 
 // A coordinate as a plan's paths write it: to a tenth of a pixel, without a fraction where it has
 // none.

@@ -15,6 +15,8 @@ constexpr std::string_view kMuted = "#59636e";
 constexpr std::string_view kAccent = "#cf222e";
 constexpr std::string_view kVariable = "#8250df";
 constexpr std::string_view kBand = "#ffdf5d";
+constexpr std::string_view kChosen = "#8250df";
+constexpr std::string_view kStored = "#1a7f37";
 constexpr std::string_view kFont =
     "ui-monospace, SFMono-Regular, 'DejaVu Sans Mono', Menlo, Consolas, monospace";
 
@@ -26,6 +28,7 @@ constexpr std::string_view kStyle =
     ".lists .var{fill:#d2a8ff}.lists .var.line{stroke:#d2a8ff;fill:none}"
     ".lists .tip.var{fill:#d2a8ff;stroke:none}"
     ".lists .band{fill:#6c5800}.lists .trail{stroke:#6c5800}"
+    ".lists .chosen{stroke:#d2a8ff}.lists .stored{stroke:#3fb950}"
     ".lists .m0,.lists .m8{fill:#0d1117}.lists .m1,.lists .m3{fill:#262c36}.lists .m2{fill:#04260f}"
     ".lists .m4{fill:#0c2d6b}.lists .m5{fill:#4a2a00}.lists .m6{fill:#161b22}.lists "
     ".m7{fill:#3b2e00}}"
@@ -35,7 +38,8 @@ constexpr std::string_view kStyle =
     ".lists .tip.set{fill:Highlight}.lists .var{fill:LinkText}.lists .var.line{stroke:LinkText}"
     ".lists .tip.var{fill:LinkText}.lists .band{fill:Highlight}.lists .trail{stroke:Highlight}"
     ".lists .now.line{stroke:HighlightText}.lists .tip.now{fill:HighlightText}"
-    ".lists text.now{fill:HighlightText}}";
+    ".lists text.now{fill:HighlightText}.lists .chosen{stroke:CanvasText}"
+    ".lists .stored{stroke:Highlight}}";
 
 // A mark's fill in the light scheme, and whether its border is dashed or dotted.
 std::string_view fillOf(Mark mark) {
@@ -202,6 +206,20 @@ struct Canvas {
                          {"stroke-dasharray", std::string(dashesOf(mark))}});
     }
 
+    // An outline around a node's box: dashed for a learner's answer, solid for what was stored.
+    void outline(const NodePicture& node, bool chosen) {
+        element("rect", {{"x", coordinate(node.left - 3.5)},
+                         {"y", coordinate(node.top - 3.5)},
+                         {"width", coordinate(node.valueWidth + kNextCell + 7)},
+                         {"height", coordinate(kBoxHeight + 7)},
+                         {"rx", "4"},
+                         {"class", chosen ? "chosen" : "stored"},
+                         {"fill", "none"},
+                         {"stroke", std::string(chosen ? kChosen : kStored)},
+                         {"stroke-width", "2"},
+                         {"stroke-dasharray", chosen ? "4 3" : ""}});
+    }
+
     // The band under a path that this write set.
     void trail(const std::string& path) {
         element("path", {{"d", path},
@@ -282,6 +300,11 @@ struct Canvas {
             case Kind::HeadNames:
                 text({"←", {x + 11, y + 10}, 11, TextRole::HeadNames, true});
                 break;
+            case Kind::Chosen:
+            case Kind::Stored:
+                outline({0, {}, 0, 0, static_cast<int>(x) + 3, static_cast<int>(y) + 3, 3},
+                        entry.kind == Kind::Chosen);
+                break;
         }
     }
 
@@ -312,6 +335,9 @@ struct Canvas {
                  node.released ? Mark::Freed : Mark::Plain, node.released);
             text(node.value);
             put({"</g>"});
+            if (node.chosen || node.stored) {
+                outline(node, node.chosen);
+            }
         }
         for (const Label& label : picture.labels) {
             text(label);

@@ -91,28 +91,6 @@ std::string variableWords(const Moment& moment, const VariableState& state,
     return info.name;
 }
 
-// "1st", "2nd", "3rd", "4th", "11th", "21st".
-std::string ordinal(std::size_t position) {
-    const std::size_t lastTwo = position % 100;
-    const char* suffix = "th";
-    if (lastTwo < 11 || lastTwo > 13) {
-        switch (position % 10) {
-            case 1:
-                suffix = "st";
-                break;
-            case 2:
-                suffix = "nd";
-                break;
-            case 3:
-                suffix = "rd";
-                break;
-            default:
-                break;
-        }
-    }
-    return std::to_string(position) + suffix;
-}
-
 // Words joined by `between`, after `lead` for the first.
 std::string listed(const std::vector<std::string>& words, std::string_view lead = "",
                    std::string_view between = ", ") {
@@ -241,6 +219,27 @@ std::vector<std::string> partsOf(const Run& run, const Step& step, const SiteTab
 }
 
 }  // namespace
+
+std::string ordinal(std::size_t position) {
+    const std::size_t lastTwo = position % 100;
+    const char* suffix = "th";
+    if (lastTwo < 11 || lastTwo > 13) {
+        switch (position % 10) {
+            case 1:
+                suffix = "st";
+                break;
+            case 2:
+                suffix = "nd";
+                break;
+            case 3:
+                suffix = "rd";
+                break;
+            default:
+                break;
+        }
+    }
+    return std::to_string(position) + suffix;
+}
 
 std::string nameOf(const Moment& moment, Address node) {
     if (isHeader(moment, node)) {

@@ -14,6 +14,9 @@ namespace draw {
 // written.
 std::string nameOf(const observe::Moment& moment, observe::Address node);
 
+// "1st", "2nd", "3rd", "4th", "11th", "21st".
+std::string ordinal(std::size_t position);
+
 // The picture as text, a line each: every root's list ("listA → 0 → 12 → null"), the nodes that no
 // list reaches, the nodes released, and each running function's variables ("insertNode: head →
 // listA, value = 36, current → 12").

@@ -90,13 +90,19 @@ function makeSection(element) {
   const section = {
     element,
     program: element.dataset.program,
-    fields: [...element.querySelectorAll("input")],
+    fields: [...element.querySelectorAll("form input")],
     module: null, // the module holding the run shown, or null when it must run again
     lists: [], // the values of the run shown
     steps: [],
     at: 0, // the step
     write: 0, // the write in it, from 0; 0 in a step with none
     timer: null,
+    // Predict: whether it is on, what it asks about, the answers given in the run shown (by
+    // "step.write": the choice, and whether it was what the write stored), and the question
+    // waiting to be answered, about the write after the one shown, or null.
+    predict: false,
+    answers: new Map(),
+    asking: null,
     problem: find(".problem"),
     previousRun: find(".previous-run"),
     stepCounter: find(".step-counter"),
@@ -109,6 +115,14 @@ function makeSection(element) {
     nextWrite: find(".next-write"),
     play: find(".play"),
     speed: find("select.speed"),
+    predictBox: find("input.predict"),
+    ask: find("select.ask"),
+    tally: find(".tally"),
+    question: find(".question"),
+    asked: find(".asked"),
+    choices: find(".choices"),
+    reveal: find(".reveal"),
+    verdict: find(".verdict"),
     announce: find(".announce"),
     said: find(".said"),
     after: find(".after"),
@@ -129,6 +143,10 @@ function makeSection(element) {
   section.after.id = `${section.program}-after`;
   section.picture.setAttribute("aria-describedby", `${section.said.id} ${section.after.id}`);
   find(".speed-label").htmlFor = section.speed.id;
+  section.ask.id = `${section.program}-ask`;
+  find(".ask-label").htmlFor = section.ask.id;
+  section.asked.id = `${section.program}-asked`;
+  section.question.setAttribute("aria-labelledby", section.asked.id);
   return section;
 }
 
@@ -158,10 +176,13 @@ function counters(section) {
 
 // The lines of the function that made the write, the line of the write marked and kept in view
 // inside the lines' own box (the page itself never moves). The lines stay while the function does;
-// only the mark moves.
-function showSource(section, where, stack) {
-  const [file, first, last, line] = where.split(" ");
-  section.where.textContent = file ? `${file}, line ${line}` : "";
+// only the mark moves. While a question waits, the function shown is the one of the write asked
+// about, its line marked as the one about to run (aria-current="step"), and the write shown keeps
+// its mark where it is in the same function.
+function showSource(section, where, stack, upcoming = "") {
+  const [file, first, last, line] = (upcoming || where).split(" ");
+  const [shownFile, , , shownLine] = where.split(" ");
+  section.where.textContent = file ? `${file}, line ${line}${upcoming ? ", about to run" : ""}` : "";
   section.stack.textContent = stack;
   const shown = `${file} ${first} ${last}`;
   if (section.lines.dataset.shown !== shown) {
@@ -178,12 +199,16 @@ function showSource(section, where, stack) {
   }
   let marked = null;
   for (const item of section.lines.children) {
-    if (item.value === Number(line)) {
+    const current = shownFile === file && item.value === Number(shownLine);
+    const next = upcoming !== "" && item.value === Number(line);
+    if (next) {
+      item.setAttribute("aria-current", "step");
+    } else if (current) {
       item.setAttribute("aria-current", "true");
-      marked = item;
     } else {
       item.removeAttribute("aria-current");
     }
+    marked = next || (current && upcoming === "") ? item : marked;
   }
   if (marked !== null) {
     const box = section.lines;
@@ -228,16 +253,84 @@ function followWrite(section) {
   }
 }
 
+const positionKey = (at, write) => `${at}.${write}`;
+
+// The node a pointer's answer names, as the module's pictures know it: its address, or 0.
+const chosenNode = (answer) => (/^[0-9]+$/.test(answer.id) && answer.kind !== "value" ? Number(answer.id) : 0);
+
+// What the section says of its answers in the run shown: "Right 2 of 3 in this step, 5 of 7 in
+// the run", or nothing before the first.
+function tallyOf(section) {
+  const all = [...section.answers.entries()];
+  const inStep = all.filter(([key]) => key.startsWith(`${section.at}.`));
+  const right = (answers) => answers.filter(([, answer]) => answer.right).length;
+  return all.length === 0 ? ""
+    : `Right ${right(inStep)} of ${inStep.length} in this step, ${right(all)} of ${all.length} in the run`;
+}
+
+// Why the line stored what it did, in words: what its right-hand side holds, or what its loop
+// gives its variable.
+function whyOf(line, subject, stored) {
+  const code = line.trim();
+  const assignments = [...code.matchAll(/(?<![=!<>])=(?!=)/g)];
+  if (assignments.length === 1 && code.endsWith(";")) {
+    const value = code.slice(assignments[0].index + 1, -1).trim();
+    return `\`${code}\` sets ${subject} to what \`${value}\` ${value.endsWith(")") ? "returns" : "holds"}: ${stored}.`;
+  }
+  const loop = /^for \(.*\b(\w+) : (\w+)\)/.exec(code);
+  if (loop) {
+    return `\`${code}\` gives ${loop[1]} the next value of \`${loop[2]}\`: ${stored}.`;
+  }
+  return `At \`${code}\` the run stored ${stored} in ${subject}.`;
+}
+
+// What the answer to the write shown was: right, or what was chosen against what was stored.
+function verdictOf(answer) {
+  const now = answer.kind === "value" ? "is now" : "now points at";
+  return answer.right ? `Right: ${answer.subject} ${now} ${answer.storedName}.`
+    : `Not so: you chose ${answer.name}. ${whyOf(answer.line, answer.subject, answer.storedName)}`;
+}
+
+// Shows the question waiting, or hides it: the question in words, beginning with the line about
+// to run, and each choice as a button, numbered for the keys.
+function showQuestion(section) {
+  const question = section.asking;
+  section.question.hidden = question === null;
+  section.element.classList.toggle("asking", question !== null);
+  if (question === null) {
+    section.choices.replaceChildren();
+    return;
+  }
+  section.asked.textContent = question.asked;
+  section.choices.replaceChildren(...question.choices.map((choice, i) => {
+    const button = document.createElement("button");
+    button.type = "button";
+    button.dataset.id = choice.id;
+    if (i < 9) {
+      const key = document.createElement("kbd");
+      key.textContent = String(i + 1);
+      key.setAttribute("aria-hidden", "true");
+      button.append(key);
+    }
+    button.append(choice.name);
+    return button;
+  }));
+}
+
 // Shows the section's moment. `say` is what the live region says of it: "step" or "write" for the
 // moment in words, other words as they stand, and nothing new when null.
 async function render(section, say = "") {
   const module = await moduleOf(section);
   const field = (which) => module.text(module.exports.writeText(section.at, section.write, which));
+  const answer = section.answers.get(positionKey(section.at, section.write));
+  const wrongNode = answer && !answer.right ? chosenNode(answer) : 0;
+  const picture = (which) => (answer && !answer.right
+    ? module.text(module.exports.answerText(section.at, section.write, wrongNode, which)) : field(which));
   const { step, write } = counters(section);
   const words = field(0);
   // The module's own SVG and key, whose every text it escaped: parsed as the page's own markup is.
-  section.picture.innerHTML = field(6);
-  const key = field(7);
+  section.picture.innerHTML = picture(6);
+  const key = picture(7);
   if (section.key.dataset.shown !== key) {
     section.key.dataset.shown = key;
     section.key.innerHTML = key;
@@ -249,7 +342,11 @@ async function render(section, say = "") {
   section.after.textContent = field(8);
   section.text.textContent = field(2);
   section.output.textContent = field(3);
-  showSource(section, field(4), field(5));
+  section.verdict.textContent = answer ? verdictOf(answer) : "";
+  section.verdict.className = answer ? `verdict ${answer.right ? "right" : "wrong"}` : "verdict";
+  section.tally.textContent = section.predict ? tallyOf(section) : "";
+  showQuestion(section);
+  showSource(section, field(4), field(5), section.asking?.where ?? "");
   followWrite(section);
   if (say !== null) {
     section.announce.textContent =
@@ -261,7 +358,7 @@ async function render(section, say = "") {
   section.stepStart.setAttribute("aria-disabled", String(section.write === 0));
   section.nextStepStart.setAttribute("aria-disabled", String(lastStep));
   section.previousWrite.setAttribute("aria-disabled", String(atStart(section)));
-  section.nextWrite.setAttribute("aria-disabled", String(atEnd(section)));
+  section.nextWrite.setAttribute("aria-disabled", String(atEnd(section) || section.asking !== null));
   section.play.textContent = section.timer === null ? "Play" : "Pause";
 }
 
@@ -272,6 +369,7 @@ function stopPlaying(section) {
 
 // Moves to a step's last write (Next step and Previous step), or by one write, across steps.
 function stepTo(section, at) {
+  section.asking = null;
   if (at < 0 || at >= section.steps.length || at === section.at) {
     return false;
   }
@@ -283,6 +381,7 @@ function stepTo(section, at) {
 // Moves to the first write of a step: the one shown (Start of step) or the next (Start of next
 // step).
 function startOf(section, at) {
+  section.asking = null;
   if (at < 0 || at >= section.steps.length || (at === section.at && section.write === 0)) {
     return false;
   }
@@ -291,7 +390,109 @@ function startOf(section, at) {
   return true;
 }
 
+// The write after the one shown, across steps, or null at the run's end.
+function nextOf(section) {
+  if (atEnd(section)) {
+    return null;
+  }
+  return section.write < lastWrite(section, section.at) ? { at: section.at, write: section.write + 1 }
+    : { at: section.at + 1, write: 0 };
+}
+
+const askedAbout = {
+  links: ["link", "head"],
+  pointers: ["link", "head", "pointer"],
+  writes: ["link", "head", "pointer", "value"],
+};
+
+// The question about a write, when Predict asks about it and it has no answer yet: made by the
+// module when it is reached, from what the run recorded.
+function questionAt(section, module, { at, write }) {
+  if (!section.predict || writesIn(section, at) === 0 || section.answers.has(positionKey(at, write))) {
+    return null;
+  }
+  const field = (which) => module.text(module.exports.questionText(at, write, which));
+  const kind = field(0);
+  if (!askedAbout[section.ask.value].includes(kind)) {
+    return null;
+  }
+  const where = field(5);
+  const [file, , , line] = where.split(" ");
+  const code = (listSources[file] ?? "").split("\n")[Number(line) - 1] ?? "";
+  const choices = field(3).split("\n").filter((row) => row !== "").map((row) => {
+    const [id, name] = row.split("\t");
+    return { id, name };
+  });
+  return {
+    at, write, kind, where, line: code, subject: field(2), choices, right: field(4),
+    asked: `Line ${line}, \`${code.trim()}\`: ${field(1)}`,
+  };
+}
+
+// Moves on by one write. With Predict on, a write it asks about is not shown yet: the question is,
+// and the first answer takes the focus. Says "moved", "asked", or "" at the run's end.
+async function forward(section, say) {
+  const next = nextOf(section);
+  if (next === null || section.asking !== null) {
+    return "";
+  }
+  const question = questionAt(section, await moduleOf(section), next);
+  if (question !== null) {
+    section.asking = question;
+    await render(section, `Question: ${question.asked}`);
+    section.choices.querySelector("button")?.focus();
+    return "asked";
+  }
+  section.at = next.at;
+  section.write = next.write;
+  keepPosition();
+  await render(section, section.predict && atStepEnd(section) && tallyOf(section) !== ""
+    ? `${say === "write" ? `${counters(section).write}: ` : ""}${counters(section).step} ends. ${tallyOf(section)}.`
+    : say);
+  return "moved";
+}
+
+const atStepEnd = (section) => section.write === lastWrite(section, section.at);
+
+// Answers the question waiting with the choice `id`: the write is shown, and the answer checked
+// against what the run stored; the focus goes to Next write, to go on.
+async function answer(section, id) {
+  const question = section.asking;
+  const choice = question?.choices.find((c) => c.id === id);
+  if (!choice) {
+    return;
+  }
+  const stored = question.choices.find((c) => c.id === question.right);
+  const given = {
+    id, kind: question.kind, name: choice.name, right: id === question.right, subject: question.subject,
+    storedName: stored.name, line: question.line,
+  };
+  section.answers.set(positionKey(question.at, question.write), given);
+  section.asking = null;
+  section.at = question.at;
+  section.write = question.write;
+  keepPosition();
+  const end = atStepEnd(section) ? ` ${counters(section).step} ends. ${tallyOf(section)}.` : "";
+  await render(section, `${verdictOf(given)}${end}`);
+  section.nextWrite.focus();
+}
+
+// Shows the write waiting without an answer.
+async function reveal(section) {
+  const question = section.asking;
+  if (question === null) {
+    return;
+  }
+  section.asking = null;
+  section.at = question.at;
+  section.write = question.write;
+  keepPosition();
+  await render(section, "write");
+  section.nextWrite.focus();
+}
+
 function writeBy(section, by) {
+  section.asking = null;
   if (by > 0 && atEnd(section)) {
     return false;
   }
@@ -335,15 +536,15 @@ function togglePlay(section) {
     if (section.timer === null) {
       return; // stopped while this tick waited
     }
-    const stepBefore = section.at;
-    writeBy(section, 1);
-    const playing = !atEnd(section);
-    if (!playing) {
-      stopPlaying(section);
-    }
     // While playing, only a new step is told, and briefly.
-    await move(section, true, section.at === stepBefore ? null : `${counters(section).step} begins`);
-    if (playing && section.timer !== null) {
+    const next = nextOf(section);
+    const begins = next !== null && next.at !== section.at;
+    const moved = await forward(section, begins ? `Step ${next.at + 1} of ${section.steps.length} begins` : null);
+    // At a question, and at the run's end, Play stops.
+    if (moved !== "moved" || atEnd(section)) {
+      stopPlaying(section);
+      section.play.textContent = "Play";
+    } else if (section.timer !== null) {
       section.timer = setTimeout(tick, Number(section.speed.value));
     }
   };
@@ -417,6 +618,8 @@ async function run(section, cap, { say = "", fromForm = false, position = null }
     section.module = module;
     section.lists = lists;
     section.steps = steps;
+    section.answers = new Map();
+    section.asking = null;
     const placed = positionIn(section, position);
     section.at = placed.at ?? 0;
     section.write = placed.write ?? 0;
@@ -438,6 +641,7 @@ function fragmentOf(sections) {
   const parts = sections.flatMap((section) => [
     ...section.fields.map((field, i) => `${field.name}=${(section.lists[i] ?? []).join(",")}`),
     `${section.program}-at=${section.at + 1}.${section.write + 1}`,
+    ...(section.predict ? [`${section.program}-predict=${section.ask.value}`] : []),
   ]);
   return `#${parts.join("&")}`;
 }
@@ -458,8 +662,32 @@ function wire(section, cap) {
   onClick(section.stepStart, () => move(section, startOf(section, section.at), "step"));
   onClick(section.nextStepStart, () => move(section, startOf(section, section.at + 1), "step"));
   onClick(section.previousWrite, () => move(section, writeBy(section, -1), "write"));
-  onClick(section.nextWrite, () => move(section, writeBy(section, 1), "write"));
+  onClick(section.nextWrite, () => forward(section, "write"));
   section.play.addEventListener("click", () => togglePlay(section));
+  // Predict: switched on or off, or asked about other writes, from the moment shown.
+  const practise = () => {
+    stopPlaying(section);
+    section.predict = section.predictBox.checked;
+    section.asking = null;
+    keepPosition();
+    render(section, null);
+  };
+  section.predictBox.addEventListener("change", practise);
+  section.ask.addEventListener("change", practise);
+  section.choices.addEventListener("click", (event) => {
+    const choice = event.target.closest("button");
+    if (choice) {
+      answer(section, choice.dataset.id);
+    }
+  });
+  section.reveal.addEventListener("click", () => reveal(section));
+  // A pointer's answer may be a node clicked in the picture.
+  section.picture.addEventListener("click", (event) => {
+    const node = event.target.closest("[data-node]");
+    if (node && section.asking?.kind !== "value") {
+      answer(section, node.dataset.node);
+    }
+  });
   section.element.querySelector(".download").addEventListener("click", () => download(section));
   section.element.addEventListener("keydown", (event) => {
     const target = event.target;
@@ -467,6 +695,16 @@ function wire(section, cap) {
     const own = target instanceof HTMLInputElement || target instanceof HTMLSelectElement ||
       [section.picture, section.lines, section.output].includes(target);
     if (own || event.altKey || event.ctrlKey || event.metaKey) {
+      return;
+    }
+    if (section.asking !== null && answerKey(section, event)) {
+      event.preventDefault();
+      return;
+    }
+    if (event.key === "ArrowRight" && !event.shiftKey) {
+      event.preventDefault();
+      stopPlaying(section);
+      forward(section, "write");
       return;
     }
     const moves = {
@@ -482,6 +720,27 @@ function wire(section, cap) {
     stopPlaying(section);
     move(section, ...moves[event.key]());
   });
+}
+
+// The keys of a question waiting: a digit chooses that answer, and the arrow keys move among the
+// answers while one has the focus (Enter chooses it, as a button's key does). Says whether the key
+// was one of them.
+function answerKey(section, event) {
+  const buttons = [...section.choices.querySelectorAll("button")];
+  if (/^[1-9]$/.test(event.key) && !event.shiftKey) {
+    const chosen = buttons[Number(event.key) - 1];
+    if (chosen) {
+      answer(section, chosen.dataset.id);
+    }
+    return true;
+  }
+  const at = buttons.indexOf(document.activeElement);
+  const by = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1 }[event.key];
+  if (at < 0 || by === undefined || event.shiftKey) {
+    return false;
+  }
+  buttons[(at + by + buttons.length) % buttons.length].focus();
+  return true;
 }
 
 // The position a fragment names for a section, in its run: "3.5" is step 3, write 5 (from 1; write
@@ -518,10 +777,16 @@ async function start(sections, defaults, cap, { changed = false } = {}) {
   const given = new URLSearchParams(location.hash.slice(1));
   // One after the other, so that the first section shows its picture first.
   for (const section of sections) {
-    const names = [...section.fields.map((field) => field.name), `${section.program}-at`];
+    const names = [...section.fields.map((field) => field.name), `${section.program}-at`,
+                   `${section.program}-predict`];
     if (changed && !names.some((name) => given.has(name))) {
       continue;
     }
+    // Predict, and what it asks about: "links", "pointers" or "writes"; off for anything else.
+    const practice = given.get(`${section.program}-predict`);
+    section.predict = Object.hasOwn(askedAbout, practice ?? "");
+    section.predictBox.checked = section.predict;
+    section.ask.value = section.predict ? practice : section.ask.value;
     section.fields.forEach((field, i) => {
       field.value = given.get(field.name) ??
         (changed && section.lists[i] ? section.lists[i].join(" ") : defaults[field.id]);

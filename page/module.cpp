@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "draw/layout.hpp"
+#include "draw/plan.hpp"
+#include "draw/question.hpp"
 #include "draw/svg_picture.hpp"
 #include "draw/words.hpp"
 #include "observe/step.hpp"
@@ -57,7 +59,7 @@ struct Shown {
     std::optional<draw::Picture> picture;  // cppcheck-suppress unusedStructMember
 };
 std::optional<Shown> shown;
-std::string answer;  // the text last handed to the page
+std::string handed;  // the text last handed to the page
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 // Operator new returns null on failure in a C++ library built without exceptions. Whatever fails
@@ -135,8 +137,8 @@ const draw::Layout& layoutAt(std::size_t step) {
 }
 
 const char* handOver(std::string text) {
-    answer = std::move(text);
-    return answer.c_str();
+    handed = std::move(text);
+    return handed.c_str();
 }
 
 // A picture's name: what the write did, then the lists.
@@ -251,17 +253,22 @@ LISTDEMO_EXPORT(writeCount) std::int32_t writeCount(std::int32_t step) {
     return chosen == nullptr ? -1 : static_cast<std::int32_t>(chosen->writes.size());
 }
 
-// One text of the moment just after a step's write (from 0; 0 for the end of a step that writes
-// nothing): 0 what the write did, 1 the picture with its key (SVG, to stand alone), 2 the picture
-// in text, 3 the output so far, 4 where it is in the source ("FILE FIRST LAST LINE"), 5 the
-// functions running, 6 the picture without its key, with what the write changed, for the page,
-// 7 the picture's key (HTML), 8 at a step's last write, what the step does after it before it
-// ends. Valid until the next call.
-LISTDEMO_EXPORT(writeText)
-const char* writeText(std::int32_t step, std::int32_t write, std::int32_t field) {
+namespace {
+
+// A step that is there and a write of it (0 for a step that writes nothing), or null.
+const observe::Step* writeAt(std::int32_t step, std::int32_t write) {
     const observe::Step* chosen = stepAt(step);
-    if (chosen == nullptr || write < 0 ||
-        (static_cast<std::size_t>(write) >= chosen->writes.size() && write != 0)) {
+    return chosen == nullptr || write < 0 ||
+                   (static_cast<std::size_t>(write) >= chosen->writes.size() && write != 0)
+               ? nullptr
+               : chosen;
+}
+
+// One text of the moment just after a step's write, as writeText and answerText give them.
+const char* momentText(std::int32_t step, std::int32_t write, std::int32_t field,
+                       const std::optional<draw::Answer>& answer) {
+    const observe::Step* chosen = writeAt(step, write);
+    if (chosen == nullptr) {
         return "";
     }
     const auto at = static_cast<std::size_t>(write);
@@ -275,12 +282,20 @@ const char* writeText(std::int32_t step, std::int32_t write, std::int32_t field)
         return record != nullptr ? draw::writeWords(now, *record, *sites)
                                  : draw::stepWords(lastRun, *chosen, sites);
     };
+    const auto plan = [&] {
+        return draw::planOf(
+            layoutAt(static_cast<std::size_t>(step)), *chosen, now,
+            record != nullptr ? observe::writtenBy(now, *record, *sites) : observe::Written{},
+            sites, answer ? &*answer : nullptr);
+    };
     const auto picture = [&]() -> const draw::Picture& {
+        if (answer) {
+            static draw::Picture answered;
+            answered = plan();
+            return answered;
+        }
         if (!moment.picture) {
-            moment.picture = draw::planOf(
-                layoutAt(static_cast<std::size_t>(step)), *chosen, now,
-                record != nullptr ? observe::writtenBy(now, *record, *sites) : observe::Written{},
-                sites);
+            moment.picture = plan();
         }
         return *moment.picture;
     };
@@ -308,4 +323,118 @@ const char* writeText(std::int32_t step, std::int32_t write, std::int32_t field)
         default:
             return "";
     }
+}
+
+// What a question asks about, in the page's words.
+const char* askedWord(draw::Asked asked) {
+    switch (asked) {
+        case draw::Asked::Link:
+            return "link";
+        case draw::Asked::Head:
+            return "head";
+        case draw::Asked::Pointer:
+            return "pointer";
+        case draw::Asked::Value:
+            return "value";
+    }
+    return "";
+}
+
+// The moment just before a step's write: from the one last shown when it is the write before.
+observe::Moment momentBefore(std::size_t step, std::size_t write) {
+    const observe::Step& chosen = lastRun.steps[step];
+    observe::Moment moment = chosen.start;
+    std::size_t from = chosen.firstRecord;
+    if (shown && shown->step == step && write > 0 && shown->write == write - 1) {
+        moment = shown->moment;
+        from = chosen.writes[write - 1] + 1;
+    }
+    for (std::size_t at = from; at < chosen.writes[write]; ++at) {
+        observe::apply(moment, lastRun.records[at], *table);
+    }
+    return moment;
+}
+
+}  // namespace
+
+// One text of the moment just after a step's write (from 0; 0 for the end of a step that writes
+// nothing): 0 what the write did, 1 the picture with its key (SVG, to stand alone), 2 the picture
+// in text, 3 the output so far, 4 where it is in the source ("FILE FIRST LAST LINE"), 5 the
+// functions running, 6 the picture without its key, with what the write changed, for the page,
+// 7 the picture's key (HTML), 8 at a step's last write, what the step does after it before it
+// ends. Valid until the next call.
+LISTDEMO_EXPORT(writeText)
+const char* writeText(std::int32_t step, std::int32_t write, std::int32_t field) {
+    return momentText(step, write, field, std::nullopt);
+}
+
+// The question about a step's write (from 0), before it is shown: 0 what it asks about ("link",
+// "head", "pointer" or "value"; empty where the write is no question), 1 the question ("where will
+// the link of 1 point?"), 2 what the write stores into ("the link of 1"), 3 the choices, a line
+// each, "ID<tab>NAME", 4 the ID of the choice the write stored, 5 where the write is in the source
+// ("FILE FIRST LAST LINE"). Worked out when asked, from the moment just before the write and what
+// the run recorded of it. Valid until the next call.
+LISTDEMO_EXPORT(questionText)
+const char* questionText(std::int32_t step, std::int32_t write, std::int32_t field) {
+    const observe::Step* chosen = writeAt(step, write);
+    if (chosen == nullptr || chosen->writes.empty() || !table) {
+        return "";
+    }
+    const auto at = static_cast<std::size_t>(write);
+    const observe::Record& record = lastRun.records[chosen->writes[at]];
+    if (field == 5) {
+        return handOver(draw::sourceOf(record, *table));
+    }
+    const std::optional<draw::Question> question =
+        draw::questionOf(layoutAt(static_cast<std::size_t>(step)),
+                         momentBefore(static_cast<std::size_t>(step), at), record, *table);
+    if (!question) {
+        return "";
+    }
+    std::string choices;
+    switch (field) {
+        case 0:
+            return askedWord(question->asked);
+        case 1:
+            return handOver(question->words);
+        case 2:
+            return handOver(question->subject);
+        case 3:
+            for (const draw::Choice& choice : question->choices) {
+                choices += choice.id + "\t" + choice.name + "\n";
+            }
+            return handOver(choices);
+        case 4:
+            return handOver(question->choices[question->right].id);
+        default:
+            return "";
+    }
+}
+
+// A text of the moment just after a step's write, as writeText gives it, where a learner answered
+// its question with what the write did not store: `chosen` is the node chosen (0 for null, or
+// where the answer is no node), outlined beside the node the write stored in the picture (6, 1)
+// and in its key (7).
+LISTDEMO_EXPORT(answerText)
+const char* answerText(std::int32_t step, std::int32_t write, std::uint32_t chosen,
+                       std::int32_t field) {
+    const observe::Step* found = writeAt(step, write);
+    if (found == nullptr || found->writes.empty() || !table) {
+        return "";
+    }
+    const observe::Record& record = lastRun.records[found->writes[static_cast<std::size_t>(write)]];
+    const observe::Moment& now =
+        momentAt(static_cast<std::size_t>(step), static_cast<std::size_t>(write)).moment;
+    // What the write stored, where it is a node: a link, a head pointer or a variable's.
+    const observe::Written written = observe::writtenBy(now, record, *table);
+    const bool pointer = written.effect == observe::Effect::Next ||
+                         written.effect == observe::Effect::Head ||
+                         (written.effect == observe::Effect::Variable &&
+                          table->variables[written.variable].holds == observe::Holds::Node);
+    const observe::Address stored = pointer && now.nodes.contains(record.value) ? record.value : 0;
+    const observe::Address answer = now.nodes.contains(chosen) ? chosen : 0;
+    return momentText(step, write, field,
+                      answer != 0 && answer == stored
+                          ? std::nullopt
+                          : std::optional<draw::Answer>(draw::Answer{answer, stored}));
 }

@@ -137,6 +137,91 @@ export function keyCut(region) {
 
 const capValues = Array.from({ length: 20 }, (_, i) => i + 1).join(",");
 
+// In the page: the question waiting in the section, as a learner meets it: the name of its group,
+// its answers' names in their order, and the number of the source line marked as about to run;
+// null when none waits.
+export function questionIn(region) {
+  const named = [...region.querySelectorAll("[role=group][aria-labelledby]")]
+    .filter((group) => !group.hidden)
+    .map((group) => [group, document.getElementById(group.getAttribute("aria-labelledby")).textContent])
+    .find(([, name]) => /^Line \d+, /.test(name));
+  if (!named) {
+    return null;
+  }
+  const [group, name] = named;
+  const nameOf = (button) => [...button.childNodes]
+    .filter((node) => !(node.nodeType === Node.ELEMENT_NODE && node.getAttribute("aria-hidden") === "true"))
+    .map((node) => node.textContent).join("");
+  const answers = [...group.querySelectorAll("button")].map(nameOf).filter((answer) => answer !== "Show the write");
+  const next = [...region.querySelectorAll("figure")].find((figure) => figure.getAttribute("aria-label") === "Source")
+    .querySelector("li[aria-current=step]");
+  return { name, answers, next: next?.value ?? null, focused: nameOf(document.activeElement), hint: group.textContent.includes("Keys: 1 to 9 choose an answer") };
+}
+
+// In the page: the values of the nodes the picture outlines, as a wrong answer's (dashed) and as
+// what the write stored.
+export function outlinedIn(region) {
+  const svg = region.querySelector("svg[role=img]");
+  const around = (outline) => {
+    const box = outline?.getBoundingClientRect();
+    const node = box && [...svg.querySelectorAll("g.node")].find((g) => {
+      const cell = g.querySelector("rect").getBoundingClientRect();
+      return cell.left >= box.left && cell.right <= box.right && cell.top >= box.top && cell.bottom <= box.bottom;
+    });
+    return node?.querySelector("text").textContent ?? null;
+  };
+  return { chosen: around(svg.querySelector("rect.chosen")), stored: around(svg.querySelector("rect.stored")) };
+}
+
+// Goes on with Next write (or, by the keys alone, with → on it) until a question waits, and gives
+// it; null at the end of the run.
+export async function toQuestion(page, program, { keys = false } = {}) {
+  for (;;) {
+    const question = await page.evaluateIn(program, questionIn);
+    if (question !== null) {
+      return question;
+    }
+    if ((await page.disabled(program, "Next write")) === "true") {
+      return null;
+    }
+    const at = `${await page.read(program, "step")} ${await page.read(program, "write")}`;
+    if (keys) {
+      await page.press("ArrowRight");
+    } else {
+      await page.click(program, "Next write");
+    }
+    await until(async () => ((await page.evaluateIn(program, questionIn)) !== null ? "moved"
+      : `${await page.read(program, "step")} ${await page.read(program, "write")}` !== at ? "moved" : "waiting"),
+    "moved", `${program}: Next write from ${at}`);
+  }
+}
+
+// Answers each question of a step, in order, with the answer a table gives, and checks that each
+// is asked at its line, about what the table says: [line, what it stores into, the answer]. The
+// step ends at the write after its last question, or at its last write.
+async function answerEach(page, program, table, { keys = false } = {}) {
+  for (const [index, [line, subject, answer]] of table.entries()) {
+    const question = await toQuestion(page, program, { keys });
+    assert.ok(question, `question ${index + 1} is asked`);
+    assert.match(question.name, new RegExp(`^Line ${line}, \`.+\`: (where will|what will|which value will) `), `question ${index + 1}`);
+    assert.ok(question.name.includes(subject), `${question.name} asks about ${subject}`);
+    assert.equal(question.next, line, "the line about to run is marked");
+    assert.ok(question.answers.includes(answer), `${answer} is among ${question.answers.join(" | ")}`);
+    if (keys && index % 2 === 0) {
+      await page.press(String(question.answers.indexOf(answer) + 1));
+    } else if (keys) {
+      assert.equal(question.focused, question.answers[0], "the first answer takes the focus");
+      for (let i = 0; i < question.answers.indexOf(answer); i += 1) {
+        await page.press("ArrowRight");
+      }
+      await page.press("Enter");
+    } else {
+      await page.click(program, answer);
+    }
+    await until(async () => ((await page.evaluateIn(program, questionIn)) === null ? "answered" : "waiting"), "answered");
+  }
+}
+
 const ownValues = [
   {
     name: "a value below 0 becomes list A's first node, and the merge copies the 0 after it",
@@ -484,6 +569,186 @@ export const cases = [
       assert.equal((await page.field("turnabout", "Values")).value, "5,x");
       assert.equal(await page.read("turnabout", "step"), "Step 3 of 4");
       assert.match(await page.read("turnabout", "shown"), /^Shown below: the run of Values 5 6\./);
+    },
+  },
+
+  {
+    name: "Predict on the reversal of 1 to 4: asked before each link write, answered right every time, at the lines and with the targets of the run",
+    async run(page) {
+      await page.open("#turnabout-at=2.5&turnabout-predict=links");
+      await until(() => page.read("turnabout", "write"), "Write 5 of 5");
+      const nodes = ["header", "1, 2nd node in list's row", "2, 3rd node in list's row", "3, 4th node in list's row",
+                     "4, 5th node in list's row", "null"];
+      const first = await toQuestion(page, "turnabout");
+      assert.equal(first.name, "Line 24, `current->next = previous;`: where will the link of 1 point?");
+      assert.deepEqual(first.answers, nodes, "every node of the picture, and null");
+      assert.equal(await page.read("turnabout", "write"), "Write 3 of 24", "the write asked about is not shown yet");
+      assert.equal(await page.read("turnabout", "lineNumber"), "23", "the write shown keeps its line");
+      assert.equal(await page.disabled("turnabout", "Next write"), "true", "an answer first");
+      await answerEach(page, "turnabout", [
+        [24, "the link of 1", "null"],
+        [24, "the link of 2", nodes[1]],
+        [24, "the link of 3", nodes[2]],
+        [24, "the link of 4", nodes[3]],
+        [28, "the link of header", nodes[4]],
+      ]);
+      assert.equal(await page.read("turnabout", "verdict"), "Right: the link of header now points at 4, 5th node in list's row.");
+      assert.equal(await page.read("turnabout", "write"), "Write 19 of 24");
+      assert.equal(await toQuestion(page, "turnabout"), null, "no other link write in the run");
+      assert.equal(await page.read("turnabout", "tally"), "Right 0 of 0 in this step, 5 of 5 in the run");
+    },
+  },
+
+  {
+    name: "Predict: a wrong answer shows the node chosen and the node stored, both outlined, and says what the line did",
+    async run(page) {
+      await page.open("#turnabout-at=2.5&turnabout-predict=links");
+      await answerEach(page, "turnabout", [[24, "the link of 1", "null"]]);
+      await answerEach(page, "turnabout", [[24, "the link of 2", "3, 4th node in list's row"]]);
+      assert.equal(await page.read("turnabout", "verdict"),
+                   "Not so: you chose 3, 4th node in list's row. `current->next = previous;` sets the link of 2 to what `previous` holds: 1, 2nd node in list's row.");
+      assert.deepEqual(await page.evaluateIn("turnabout", outlinedIn), { chosen: "3", stored: "1" });
+      assert.match(await page.read("turnabout", "said"), /the link of 2 now points at 1\.$/, "the write shown is the run's");
+      assert.equal(await page.read("turnabout", "tally"), "Right 1 of 2 in this step, 1 of 2 in the run");
+      // Back and on again: the answer stays, and is not asked again.
+      await page.click("turnabout", "Previous write");
+      await until(() => page.read("turnabout", "write"), "Write 7 of 24");
+      await page.click("turnabout", "Next write");
+      await until(() => page.read("turnabout", "write"), "Write 8 of 24");
+      assert.equal(await page.evaluateIn("turnabout", questionIn), null);
+      assert.deepEqual(await page.evaluateIn("turnabout", outlinedIn), { chosen: "3", stored: "1" });
+    },
+  },
+
+  {
+    name: "Predict every pointer, on values of one's own: an insertion that walks past two nodes",
+    async run(page) {
+      await page.open("#a=3,9,6&b=&weave-predict=pointers&weave-at=6.1");
+      await until(() => page.read("weave", "step"), "Step 6 of 9");
+      await page.click("weave", "Previous write");
+      await until(() => page.read("weave", "step"), "Step 5 of 9");
+      await answerEach(page, "weave", [
+        [10, "node", "a new node, not in the picture yet"],
+        [15, "the link of 6", "null"],
+        [8, "node", "6, 3rd node in listA's row"],
+        [14, "current", "0, 1st node in listA's row"],
+        [16, "current", "3, 2nd node in listA's row"],
+        [18, "the link of 6", "9, 4th node in listA's row"],
+        [19, "the link of 3", "6, 3rd node in listA's row"],
+      ]);
+      assert.equal(await page.read("weave", "tally"), "Right 7 of 7 in this step, 7 of 7 in the run");
+      assert.equal(await page.read("weave", "step"), "Step 6 of 9");
+    },
+  },
+
+  {
+    name: "Predict the merge of equal values: the copy from B goes in first, the one from A before it",
+    async run(page) {
+      await page.open("#a=5&b=5&weave-predict=links&weave-at=7.1");
+      await until(() => page.read("weave", "step"), "Step 7 of 8");
+      await page.click("weave", "Previous write");
+      await until(() => page.read("weave", "step"), "Step 6 of 8");
+      await answerEach(page, "weave", [
+        [15, "the link of 5", "null"],
+        [18, "the link of 5", "null"],
+        [19, "the link of 0", "5, 3rd node in listC's row"],
+        [15, "the link of 5", "null"],
+        [18, "the link of 5", "5, 3rd node in listC's row"],
+        [19, "the link of 0", "5, 2nd node in listC's row"],
+      ]);
+      assert.equal(await page.read("weave", "tally"), "Right 6 of 6 in this step, 6 of 6 in the run");
+    },
+  },
+
+  {
+    name: "Predict on turnabout's header alone: its link is null when made, and null when reversed",
+    async run(page) {
+      await page.open("#values=&turnabout-predict=links");
+      await answerEach(page, "turnabout", [[15, "the link of 0", "null"], [28, "the link of header", "null"]]);
+      assert.equal(await toQuestion(page, "turnabout"), null);
+      assert.equal(await page.read("turnabout", "tally"), "Right 0 of 0 in this step, 2 of 2 in the run");
+    },
+  },
+
+  {
+    name: "Predict by the keys alone through a whole step: the digits, or the arrows and Enter, answer",
+    async run(page) {
+      await page.open("#turnabout-at=2.5&turnabout-predict=links");
+      await page.focusButton("turnabout", "Next write");
+      const question = await toQuestion(page, "turnabout", { keys: true });
+      assert.ok(question.hint, "the question says which keys answer");
+      assert.equal(question.focused, "header", "the first answer has the focus");
+      const nodes = ["header", "1, 2nd node in list's row", "2, 3rd node in list's row", "3, 4th node in list's row",
+                     "4, 5th node in list's row", "null"];
+      await answerEach(page, "turnabout", [
+        [24, "the link of 1", "null"],
+        [24, "the link of 2", nodes[1]],
+        [24, "the link of 3", nodes[2]],
+        [24, "the link of 4", nodes[3]],
+        [28, "the link of header", nodes[4]],
+      ], { keys: true });
+      assert.equal(await page.read("turnabout", "tally"), "Right 5 of 5 in this step, 5 of 5 in the run");
+      assert.equal(await page.focused(), "Next write", "after an answer, the focus is on Next write");
+    },
+  },
+
+  ...[["links and head pointers", "links", 3], ["every pointer", "pointers", 7], ["every write", "writes", 10]]
+    .map(([label, level, questions]) => ({
+      name: `Predict, asking about ${label}: ${questions} questions in the build of 7 behind its header, each shown on asking`,
+      async run(page) {
+        await page.open(`#values=7&turnabout-predict=${level}`);
+        const asked = [];
+        for (;;) {
+          const question = await toQuestion(page, "turnabout");
+          // The build's questions are about buildList and createNode; printList's, or the
+          // reversal's, come next.
+          if (question === null || (await page.read("turnabout", "where")).startsWith("output/") ||
+              (await page.read("turnabout", "step")) !== "Step 1 of 4") {
+            break;
+          }
+          asked.push(/: (where will the link of|where will \w+ point|what will \w+ hold|which value will the new node hold)/.exec(question.name)?.[1]);
+          await page.click("turnabout", "Show the write");
+          await until(async () => ((await page.evaluateIn("turnabout", questionIn)) === null ? "shown" : "waiting"), "shown");
+        }
+        assert.equal(asked.length, questions, asked.join(" | "));
+        assert.equal(await page.read("turnabout", "tally"), "", "showing a write answers nothing");
+        assert.ok(asked.includes("where will the link of"));
+        assert.equal(asked.includes("which value will the new node hold"), level === "writes");
+        assert.equal(asked.some((kind) => /^where will \w+ point$/.test(kind ?? "")), level !== "links");
+      },
+    })),
+
+  {
+    name: "Predict and what it asks about are kept in the fragment; off, they leave it",
+    async run(page) {
+      await page.open();
+      await page.check("turnabout", "Predict", true);
+      await page.select("turnabout", "Ask about", "every pointer");
+      await until(() => page.url(), /turnabout-at=1\.1&turnabout-predict=pointers$/);
+      await page.reload();
+      await until(() => page.read("turnabout", "step"), "Step 1 of 4");
+      assert.equal((await toQuestion(page, "turnabout")).name, "Line 15, `node->next = nullptr;`: where will the link of 0 point?",
+                   "pointers asked after the reload, and the value before them not");
+      await page.click("turnabout", "Show the write");
+      assert.match((await toQuestion(page, "turnabout")).name, /^Line 8, `Node\* const header = createNode\(0\);`: where will header point\?$/);
+      await page.check("turnabout", "Predict", false);
+      await until(() => page.url(), /turnabout-at=1\.3$/);
+      assert.equal(await page.evaluateIn("turnabout", questionIn), null, "off, nothing is asked");
+    },
+  },
+
+  {
+    name: "Play, with Predict on, stops at each question",
+    async run(page) {
+      await page.open("#turnabout-at=2.5&turnabout-predict=links");
+      await page.select("turnabout", "Speed", "20 writes a second");
+      await page.click("turnabout", "Play");
+      await until(async () => ((await page.evaluateIn("turnabout", questionIn)) === null ? "playing" : "asked"), "asked");
+      assert.equal(await page.read("turnabout", "write"), "Write 3 of 24");
+      await until(() => page.disabled("turnabout", "Next write"), "true");
+      await new Promise((done) => setTimeout(done, 300));
+      assert.equal(await page.read("turnabout", "write"), "Write 3 of 24", "Play waits for the answer");
+      assert.equal((await page.evaluateIn("turnabout", questionIn)).name, "Line 24, `current->next = previous;`: where will the link of 1 point?");
     },
   },
 

@@ -89,6 +89,8 @@ export function learnerOf(page) {
     picture: (s) => s.picture.getAttribute("aria-label"),
     said: (s) => s.pictureBox.evaluate(describedBy),
     announcement: (s) => s.announcement.textContent(),
+    verdict: (s) => s.region.locator("p.verdict").textContent(),
+    tally: (s) => s.region.locator(".tally").textContent(),
     text: (s) => s.region.locator("pre.text").textContent(),
     stack: (s) => s.source.getByRole("paragraph").textContent(),
     where: (s) => s.source.locator("figcaption .where").textContent(),
@@ -114,6 +116,8 @@ export function learnerOf(page) {
     focusPicture: (program) => section(program).pictureBox.focus(),
     press: (key) => page.keyboard.press(key),
     setViewport: (size) => page.setViewportSize(size),
+    check: (program, label, checked) => section(program).region.getByLabel(label, { exact: true }).setChecked(checked),
+    select: (program, label, option) => section(program).region.getByLabel(label, { exact: true }).selectOption({ label: option }),
     goTo: (fragment) => page.evaluate((hash) => {
       location.hash = hash;
     }, fragment),

@@ -27,6 +27,23 @@ test("the page asks for nothing but itself, while it runs, steps and saves a pic
 });
 
 for (const screen of screens) {
+  test(`no accessibility violation on a ${screen.name} while a question waits, and after a wrong answer`, async ({ page }) => {
+    await page.setViewportSize(screen);
+    await open(page, "#turnabout-at=3.3&turnabout-predict=links");
+    const turnabout = sectionOf(page, "turnabout");
+    const check = async () => {
+      const results = await new AxeBuilder({ page }).withTags(["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"]).analyze();
+      expect(results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`)).toEqual([]);
+    };
+    await turnabout.nextWrite.click();
+    const question = turnabout.region.getByRole("group", { name: /^Line 24, / });
+    await expect(question).toBeVisible();
+    await check();
+    await question.getByRole("button", { name: "header", exact: true }).click();
+    await expect(turnabout.region.locator("p.verdict")).toHaveText(/^Not so: you chose header\./);
+    await check();
+  });
+
   for (const colorScheme of ["light", "dark"]) {
     test(`no accessibility violation on a ${screen.name}, ${colorScheme}, first step and last`, async ({ page }) => {
       await page.setViewportSize(screen);

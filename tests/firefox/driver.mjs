@@ -305,6 +305,8 @@ export function sectionOf(page, program) {
     shown: text(/^Shown below: /, true),
     text: css(region, "pre.text"),
     announcement: css(region, "[aria-live=polite]"),
+    verdict: css(region, "p.verdict"),
+    tally: css(region, ".tally"),
     // In the figure named Source: its paragraph, the .where of its caption, and the item of its
     // list marked aria-current="true".
     stack: named(undefined, "paragraph", "the paragraph of the figure Source", source),
@@ -351,6 +353,8 @@ export function learnerOf(page) {
     said: async (s) => (await s.pictureBox()).evaluate((box) =>
       document.getElementById(box.getAttribute("aria-describedby").split(" ")[0]).textContent),
     announcement: async (s) => textOf(await s.announcement()),
+    verdict: async (s) => textOf(await s.verdict()),
+    tally: async (s) => textOf(await s.tally()),
     text: async (s) => textOf(await s.text()),
     stack: async (s) => textOf(await s.stack()),
     where: async (s) => textOf(await s.where()),
@@ -403,6 +407,20 @@ export function learnerOf(page) {
     },
     press: (key) => press(page, key),
     setViewport: (size) => page.setViewport(size),
+    check: async (program, label, checked) => {
+      const box = await settle(async () => (await section(program).region()).$(aria({ name: label, role: "checkbox" })),
+                               `${program}: the checkbox ${label}`);
+      if (await box.evaluate((input) => input.checked) !== checked) {
+        await box.click();
+      }
+    },
+    select: async (program, label, option) => {
+      const list = await settle(async () => (await section(program).region()).$(aria({ name: label, role: "combobox" })),
+                                `${program}: the list ${label}`);
+      const value = await list.evaluate((select, text) =>
+        [...select.options].find((o) => o.textContent === text)?.value, option);
+      await list.select(value);
+    },
     goTo: (fragment) => page.evaluate((hash) => {
       location.hash = hash;
     }, fragment),

@@ -1,0 +1,176 @@
+#include "draw/question.hpp"
+
+#include <algorithm>
+#include <set>
+
+#include "draw/words.hpp"
+
+namespace draw {
+
+using observe::Address;
+using observe::Effect;
+using observe::Holds;
+using observe::Moment;
+using observe::Record;
+using observe::Root;
+using observe::SiteTable;
+using observe::VariableInfo;
+using observe::VariableState;
+
+namespace {
+
+bool isHeader(const Moment& moment, Address node) {
+    return std::any_of(moment.roots.begin(), moment.roots.end(),
+                       [&](const Root& root) { return root.header && root.value == node; });
+}
+
+// Every node of the picture (a node just freed too, which the picture still shows), row by row
+// from the left, and null; for a variable, also a node that is not in the picture yet, as one that
+// allocation returns.
+std::vector<Choice> nodeChoices(const Layout& layout, const Moment& before, bool newNode) {
+    std::vector<Choice> choices;
+    for (const Lane& lane : layout.lanes) {
+        for (const Column& column : lane.columns) {
+            if (before.nodes.contains(column.node)) {
+                choices.push_back(
+                    {std::to_string(column.node), choiceName(layout, before, column.node)});
+            }
+        }
+    }
+    choices.push_back({"0", "null"});
+    if (newNode) {
+        choices.push_back({"new", "a new node, not in the picture yet"});
+    }
+    return choices;
+}
+
+// The values in scope: of each running function's values, of the nodes its variables hold, and
+// the one the write stores.
+std::vector<Choice> valueChoices(const Moment& before, std::int32_t stored,
+                                 const SiteTable& table) {
+    std::set<std::int32_t> values{stored};
+    for (const observe::Frame& frame : before.frames) {
+        for (const VariableState& state : observe::liveVariables(frame, table)) {
+            const Holds holds = table.variables[state.variable].holds;
+            const auto node = before.nodes.find(state.value);
+            if (holds == Holds::Value) {
+                values.insert(observe::valueOf(state.value));
+            } else if (holds == Holds::Node && node != before.nodes.end() &&
+                       node->second.dataKnown) {
+                values.insert(node->second.data);
+            }
+        }
+    }
+    std::vector<Choice> choices;
+    std::transform(values.begin(), values.end(), std::back_inserter(choices),
+                   [](std::int32_t value) {
+                       return Choice{std::to_string(value), std::to_string(value)};
+                   });
+    return choices;
+}
+
+std::size_t indexOf(const std::vector<Choice>& choices, const std::string& id) {
+    const auto found = std::find_if(choices.begin(), choices.end(),
+                                    [&](const Choice& choice) { return choice.id == id; });
+    return static_cast<std::size_t>(found - choices.begin());
+}
+
+// Where the pointer the write stores is among the choices: a node of the picture, null, or else
+// a node the picture does not hold yet.
+std::size_t storedNode(std::vector<Choice>& choices, const Moment& before, Address stored) {
+    if (stored != 0 && !before.nodes.contains(stored)) {
+        if (indexOf(choices, "new") == choices.size()) {
+            choices.push_back({"new", "a new node, not in the picture yet"});
+        }
+        return indexOf(choices, "new");
+    }
+    return indexOf(choices, std::to_string(stored));
+}
+
+}  // namespace
+
+std::string choiceName(const Layout& layout, const Moment& moment, Address node) {
+    if (isHeader(moment, node)) {
+        return "header";
+    }
+    const std::optional<Target> place = placeOf(layout, node);
+    const std::string value = nameOf(moment, node);
+    if (!place) {
+        return value + ", not in the picture";
+    }
+    const std::size_t lane = place->lane;
+    const std::string row = lane < moment.roots.size() ? moment.roots[lane].name : "no list";
+    return value + ", " + ordinal(place->column + 1) + " node in " + row + "'s row";
+}
+
+std::optional<Question> questionOf(const Layout& layout, const Moment& before, const Record& record,
+                                   const SiteTable& table) {
+    const observe::Written written = observe::writtenBy(before, record, table);
+    Question question;
+    switch (written.effect) {
+        case Effect::Next: {
+            question.asked = Asked::Link;
+            question.subject = "the link of " + nameOf(before, written.address);
+            question.words = "where will " + question.subject + " point?";
+            question.choices = nodeChoices(layout, before, false);
+            question.right = storedNode(question.choices, before, record.value);
+            return question;
+        }
+        case Effect::Head: {
+            const auto root =
+                std::find_if(before.roots.begin(), before.roots.end(),
+                             [&](const Root& r) { return r.address == record.address; });
+            question.asked = Asked::Head;
+            question.subject = root->name;
+            question.words = "where will " + root->name + " point?";
+            question.choices = nodeChoices(layout, before, false);
+            question.right = storedNode(question.choices, before, record.value);
+            return question;
+        }
+        case Effect::Data: {
+            question.asked = Asked::Value;
+            question.subject = "the new node's value";
+            question.words = "which value will the new node hold?";
+            question.choices = valueChoices(before, observe::valueOf(record.value), table);
+            question.right =
+                indexOf(question.choices, std::to_string(observe::valueOf(record.value)));
+            return question;
+        }
+        case Effect::Variable:
+            break;
+        default:
+            return std::nullopt;
+    }
+    const VariableInfo& variable = table.variables[written.variable];
+    question.subject = variable.name;
+    switch (variable.holds) {
+        case Holds::Node:
+            question.asked = Asked::Pointer;
+            question.words = "where will " + variable.name + " point?";
+            question.choices = nodeChoices(layout, before, true);
+            question.right = storedNode(question.choices, before, record.value);
+            break;
+        case Holds::Head:
+            question.asked = Asked::Pointer;
+            question.words = "which head pointer will " + variable.name + " hold?";
+            for (const Root& root : before.roots) {
+                question.choices.push_back({std::to_string(root.address), root.name});
+            }
+            question.choices.push_back({"0", "null"});
+            question.right = indexOf(question.choices, std::to_string(record.value));
+            break;
+        case Holds::Value:
+            question.asked = Asked::Value;
+            question.words = "what will " + variable.name + " hold?";
+            question.choices = valueChoices(before, observe::valueOf(record.value), table);
+            question.right =
+                indexOf(question.choices, std::to_string(observe::valueOf(record.value)));
+            break;
+    }
+    if (question.right >= question.choices.size()) {
+        return std::nullopt;  // a head variable that holds no root's address
+    }
+    return question;
+}
+
+}  // namespace draw
