@@ -449,7 +449,7 @@ struct Planner {
              {Kind::HeadNames, Mark::Plain,
               "list ← name: a variable that holds the address of the list's head pointer"}},
             {answer != nullptr && answer->chosen != 0,
-             {Kind::Chosen, Mark::Plain, "dashed outline: your answer"}},
+             {Kind::Chosen, Mark::Plain, "dash-dot outline: your answer"}},
             {answer != nullptr && answer->stored != 0,
              {Kind::Stored, Mark::Plain, "outline: what the write stored"}},
         };

@@ -206,18 +206,19 @@ struct Canvas {
                          {"stroke-dasharray", std::string(dashesOf(mark))}});
     }
 
-    // An outline around a node's box: dashed for a learner's answer, solid for what was stored.
-    void outline(const NodePicture& node, bool chosen) {
-        element("rect", {{"x", coordinate(node.left - 3.5)},
-                         {"y", coordinate(node.top - 3.5)},
-                         {"width", coordinate(node.valueWidth + kNextCell + 7)},
-                         {"height", coordinate(kBoxHeight + 7)},
+    // An outline, around a node's box or as a key's sample: dash-dot for a learner's answer (a
+    // header's box is dashed), solid for what was stored.
+    void outline(double left, double top, double width, double height, bool chosen) {
+        element("rect", {{"x", coordinate(left)},
+                         {"y", coordinate(top)},
+                         {"width", coordinate(width)},
+                         {"height", coordinate(height)},
                          {"rx", "4"},
                          {"class", chosen ? "chosen" : "stored"},
                          {"fill", "none"},
                          {"stroke", std::string(chosen ? kChosen : kStored)},
-                         {"stroke-width", "2"},
-                         {"stroke-dasharray", chosen ? "4 3" : ""}});
+                         {"stroke-width", chosen ? "2.5" : "2"},
+                         {"stroke-dasharray", chosen ? "8 3 2 3" : ""}});
     }
 
     // The band under a path that this write set.
@@ -302,8 +303,7 @@ struct Canvas {
                 break;
             case Kind::Chosen:
             case Kind::Stored:
-                outline({0, {}, 0, 0, static_cast<int>(x) + 3, static_cast<int>(y) + 3, 3},
-                        entry.kind == Kind::Chosen);
+                outline(x + 1, y, 20, 12, entry.kind == Kind::Chosen);
                 break;
         }
     }
@@ -336,7 +336,8 @@ struct Canvas {
             text(node.value);
             put({"</g>"});
             if (node.chosen || node.stored) {
-                outline(node, node.chosen);
+                outline(node.left - 3.5, node.top - 3.5, node.valueWidth + kNextCell + 7,
+                        kBoxHeight + 7, node.chosen);
             }
         }
         for (const Label& label : picture.labels) {

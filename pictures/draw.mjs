@@ -34,7 +34,13 @@ function run(program) {
   const writeSaying = (step, words) => [...Array(exports.writeCount(step)).keys()]
     .find((write) => text(exports.writeText(step, write, 0)).endsWith(words));
   const picture = (step, write) => text(exports.writeText(step, write, 1));
-  return { stepOf, lastWriteOf, writeSaying, picture };
+  // The picture after a write whose question was answered with the node whose value is `name` (or "null").
+  const answered = (step, write, name) => {
+    const choices = text(exports.questionText(step, write, 3)).trimEnd().split("\n").map((line) => line.split("\t"));
+    const [id] = choices.find(([, named]) => named.split(",")[0] === name);
+    return text(exports.answerText(step, write, Number(id), 1));
+  };
+  return { stepOf, lastWriteOf, writeSaying, picture, answered };
 }
 
 const weave = run("weave");
@@ -55,6 +61,8 @@ const turnaboutPictures = {
   "turnabout-build": turnabout.picture(built, turnabout.writeSaying(built, "the link of 2 now points at 3.")),
   "turnabout-halfway": turnabout.picture(reversed, halfway),
   "turnabout-reverse": turnabout.picture(reversed, turnabout.lastWriteOf(reversed, "reverseList")),
+  // The reversal's second link write, predicted to point on, at the next element.
+  "turnabout-predicted": turnabout.answered(reversed, turnabout.writeSaying(reversed, "the link of 2 now points at 1."), "3"),
 };
 
 for (const [name, svg] of Object.entries({ ...weavePictures, ...turnaboutPictures })) {

@@ -90,7 +90,7 @@ test("a wrong answer's picture outlines the node chosen and the node stored; a r
     const svg = text(exports.answerText(2, write, Number(chosen), 6));
     const key = text(exports.answerText(2, write, Number(chosen), 7));
     return { chosen: (svg.match(/class="chosen"/g) ?? []).length, stored: (svg.match(/class="stored"/g) ?? []).length,
-             key: key.includes("dashed outline: your answer") };
+             key: key.includes("dash-dot outline: your answer") };
   };
   assert.deepEqual(outlined(three), { chosen: 1, stored: 1, key: true });
   assert.deepEqual(outlined(one), { chosen: 0, stored: 0, key: false }, "the node stored was chosen");
