@@ -25,6 +25,7 @@ constexpr std::string_view kStyle =
     ".lists .paper{fill:#0d1117}.lists .ink{fill:#f0f6fc}.lists .muted{fill:#9198a1}"
     ".lists .box{stroke:#f0f6fc}.lists .line{stroke:#9198a1}.lists .tip{fill:#9198a1}"
     ".lists .set{stroke:#ff7b72}.lists .tip.set{fill:#ff7b72;stroke:none}"
+    ".lists text.set{fill:#ff7b72;stroke:none}"
     ".lists .var{fill:#d2a8ff}.lists .var.line{stroke:#d2a8ff;fill:none}"
     ".lists .tip.var{fill:#d2a8ff;stroke:none}"
     ".lists .band{fill:#6c5800}.lists .trail{stroke:#6c5800}"
@@ -35,7 +36,8 @@ constexpr std::string_view kStyle =
     "@media (forced-colors:active){"
     ".lists .paper,.lists .box{fill:Canvas}.lists .ink,.lists .muted,.lists .tip{fill:CanvasText}"
     ".lists .box,.lists .line{stroke:CanvasText}.lists .set{stroke:Highlight}"
-    ".lists .tip.set{fill:Highlight}.lists .var{fill:LinkText}.lists .var.line{stroke:LinkText}"
+    ".lists .tip.set{fill:Highlight}.lists text.set{fill:Highlight;stroke:none}"
+    ".lists .var{fill:LinkText}.lists .var.line{stroke:LinkText}"
     ".lists .tip.var{fill:LinkText}.lists .band{fill:Highlight}.lists .trail{stroke:Highlight}"
     ".lists .now.line{stroke:HighlightText}.lists .tip.now{fill:HighlightText}"
     ".lists text.now{fill:HighlightText}.lists .chosen{stroke:CanvasText}"
@@ -159,8 +161,8 @@ struct Canvas {
                 role = "var heads";
                 colour = kVariable;
                 break;
-            case TextRole::RootNull:
-                role = label.muted ? "muted" : "ink";
+            case TextRole::RootNull:  // red, as a link is, where the step set it
+                role = label.muted ? "muted" : "set";
                 colour = label.muted ? kMuted : kAccent;
                 break;
             case TextRole::Caption:

@@ -25,8 +25,9 @@ const ENOSYS = 52;
 
 // `lists` and `observer` are compiled modules, `sites` the site table's text, `memoryPages` the
 // module's memory as { initial, maximum } in 64 KiB pages, `records` the most records a run may
-// make (0: the module's own bound). Returns the module's exports, its memory, and `text(address)`,
-// the zero-ended UTF-8 text at an address of it.
+// make (0: the module's own bound). Returns the module's exports, its memory, `text(address)`, the
+// zero-ended UTF-8 text at an address of it, and `log`, the address of its trace log (its count of
+// records, its capacity, and where its records are, 32 bits each).
 export async function openLists({ lists, observer, sites, memoryPages, records = 0 }) {
   const memory = new WebAssembly.Memory(memoryPages);
   const watching = await WebAssembly.instantiate(observer, {
@@ -66,7 +67,7 @@ export async function openLists({ lists, observer, sites, memoryPages, records =
     const bytes = new Uint8Array(memory.buffer);
     return decoder.decode(bytes.subarray(address, bytes.indexOf(0, address)));
   };
-  return { exports, memory, text };
+  return { exports, memory, text, log };
 }
 
 // The bytes of a base64 text. (Uint8Array.from with a function to map each character takes several

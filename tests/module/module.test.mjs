@@ -64,6 +64,76 @@ test("a run that makes more records than the log holds ends with TraceFull, and 
   assert.equal(runProgram(fresh, "turnabout", [[]]).length, 4, "a run within the bound");
 });
 
+// The log as the module keeps it: its count of records and its capacity, and its records.
+function logOf({ memory, log }) {
+  const [count, capacity, records] = new Uint32Array(memory.buffer, log, 3);
+  const all = new Uint32Array(memory.buffer, records, 3 * Math.min(count, capacity));
+  return { count, capacity, records: Array.from({ length: all.length / 3 }, (_, i) => all.subarray(3 * i, 3 * i + 3)) };
+}
+
+const kReleaseSite = 0xffffffff;
+
+test("a log of any capacity holds a run that fits it exactly, and stops one that needs a record more, never writing past its end", async () => {
+  const lists = [[1], [2]];
+  const needed = runProgram(module, "weave", lists) && module.exports.recordCount();
+  const kinds = new Set(logOf(module).records.map(([site]) => (site === kReleaseSite ? "release" : site >= 0x80000000 ? "log" : "access")));
+  assert.deepEqual([...kinds].sort(), ["access", "log", "release"], "the run makes every kind of record, so each is the one past the end at some capacity");
+  for (let capacity = 1; capacity <= needed; capacity += 1) {
+    const small = await openModule({ records: capacity });
+    if (capacity < needed) {
+      assert.throws(() => runProgram(small, "weave", lists), TraceFull, `${capacity} records of ${needed}`);
+    } else {
+      assert.equal(runProgram(small, "weave", lists).at(-1).atEnd.output, runProgram(module, "weave", lists).at(-1).atEnd.output);
+    }
+    const { count } = logOf(small);
+    assert.ok(count <= capacity, `a log of ${capacity} counts ${count} records`);
+  }
+});
+
+// The log numbers of the list functions' entries and exits, as the site table gives them.
+const entries = new Set(rows.filter(([kind]) => kind === "entry").map(([, number]) => Number(number)));
+const exits = new Set(rows.filter(([kind]) => kind === "exit").map(([, number]) => Number(number)));
+
+test("the log holds only what the list code did while one of its functions ran, and each node's release once", () => {
+  for (const [program, lists] of [["weave", [[3, 1], [2]]], ["turnabout", [[4, 5, 6]]]]) {
+    const steps = runProgram(module, program, lists);
+    const { records } = logOf(module);
+    let depth = 0;
+    for (const [index, [site]] of records.entries()) {
+      const number = site & 0x7fffffff;
+      if (site !== kReleaseSite && site >= 0x80000000) {
+        assert.ok(entries.has(number) || exits.has(number), `record ${index}: log ${number} is in the table`);
+        depth += entries.has(number) ? 1 : -1;
+        assert.ok(depth >= 0, `record ${index}: an exit with no entry`);
+      } else {
+        assert.ok(depth > 0, `${program}: record ${index} (site ${site}) was made outside the list code`);
+      }
+    }
+    assert.equal(depth, 0, "every function entered is left");
+    // From the first call of freeList on, the records release every node the run made, each once.
+    const freeLists = functions.filter(([, , name]) => name === "freeList").map(([, number]) => number);
+    const freeing = new Set(rows.filter(([kind, , owner]) => kind === "entry" && freeLists.includes(owner)).map(([, number]) => Number(number)));
+    const released = records.slice(records.findIndex(([site]) => freeing.has(site & 0x7fffffff) && site !== kReleaseSite))
+      .filter(([site]) => site === kReleaseSite).map(([, address]) => String(address));
+    const nodes = [...steps.at(-1).atEnd.shown.matchAll(/data-node="(\d+)"/g)].map(([, address]) => address);
+    assert.equal(nodes.length, lists.flat().length + (program === "weave" ? 3 + lists.flat().length : 1));
+    assert.deepEqual([...released].sort(), [...nodes].sort(), `${program}: each node released once`);
+  }
+});
+
+test("a run leaves nothing of the run before it: the module's memory stops growing", () => {
+  const { exports, memory } = module;
+  const cap = exports.valueCap();
+  const ascending = Array.from({ length: cap }, (_, i) => i + 1);
+  const sizes = [];
+  for (let run = 0; run < 12; run += 1) {
+    const steps = runProgram(module, "weave", [ascending, ascending]);
+    assert.equal(steps.length, 46);
+    sizes.push(memory.buffer.byteLength);
+  }
+  assert.equal(sizes.at(-1), sizes[2], `the memory, run by run: ${sizes.join(", ")}`);
+});
+
 // Values in ascending order make the longest walks: each insertion and each copy goes to the end.
 test("a run at the cap stays far within the record bound", () => {
   const { exports, memory } = module;

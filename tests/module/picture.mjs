@@ -72,16 +72,39 @@ export function bandsIn(svg) {
   });
 }
 
-// Every node: its address, its value as drawn, the fill class of its value cell, and its box.
+// Every node: its address, its value as drawn, the fill class of its value cell, its fill and its
+// border's dashes (as the light scheme draws them), and its box.
 export function nodesIn(svg) {
   return [...svg.matchAll(/<g class="node" data-node="(\d+)">(.*?)<\/g>/g)].map(([, address, inner]) => {
     const [value, link] = [...inner.matchAll(/<rect ([^>]*)\/>/g)].map(([, tag]) => attributesOf(tag));
     const box = (a) => ({ left: Number(a.x), top: Number(a.y), right: Number(a.x) + Number(a.width), bottom: Number(a.y) + Number(a.height) });
     return {
       address, value: textsIn(inner)[0].text, mark: value.class.split(" ")[1],
+      fill: value.fill, dashes: value["stroke-dasharray"] ?? "",
       valueCell: box(value), linkCell: box(link), area: { ...box(value), right: box(link).right },
     };
   });
+}
+
+// Each node as a reader tells it: the list whose row holds it, its value, the caption over it (""
+// for none), and its fill and dashes.
+export function markedNodesIn(svg) {
+  const captions = textsIn(svg).filter((t) => t.classes.has("caption"));
+  return nodesIn(svg).map((node) => {
+    const over = captions.filter((t) => t.x >= node.area.left && t.x <= node.area.right &&
+      t.area.bottom <= node.area.top + 0.5 && t.area.bottom >= node.area.top - 16);
+    return { row: rowAt(svg, node.area.top), value: node.value, caption: over.map((t) => t.text).join(" "),
+             fill: node.fill, dashes: node.dashes, mark: node.mark };
+  });
+}
+
+// The key's swatch of each mark, by its word: the fill and the dashes it shows, and its fill's class,
+// which the dark scheme colours.
+export function swatchesIn(html) {
+  return new Map([...html.matchAll(/<li><svg[^>]*><rect ([^>]*)\/>.*?<\/svg> ([^:<]*):/g)].map(([, tag, word]) => {
+    const a = attributesOf(tag);
+    return [decoded(word), { fill: a.fill, dashes: a["stroke-dasharray"] ?? "", mark: a.class.split(" ")[1] }];
+  }));
 }
 
 // The rows of the lists, top to bottom: each root's name and where its row begins.

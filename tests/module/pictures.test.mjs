@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { openModule, runProgram } from "./module.mjs";
-import { bandsIn, focusOf, inside, keyEntries, linesIn, nodesIn, overlap, rowAt, sizeOf, textsIn, tipsIn } from "./picture.mjs";
+import { bandsIn, focusOf, inside, keyEntries, linesIn, markedNodesIn, nodesIn, overlap, rowAt, sizeOf, swatchesIn, textsIn, tipsIn } from "./picture.mjs";
 
 const module = await openModule();
 const defaults = [0, 1, 2].map((list) => module.text(module.exports.defaultValues(list)).split(" ").map(Number));
@@ -172,5 +172,63 @@ test("a variable that holds null stands in the row of the list it belongs to", (
     const nullLabel = texts.filter((t) => t.text === "null" && Math.abs(t.x - label.x) < 1);
     assert.equal(nullLabel.length, 1, "a null over its name");
     assert.equal(rowAt(write.shown, nullLabel[0].y), row);
+  }
+});
+
+// Which node carries which mark, each read from the picture: [program, lists, the step's code, the
+// write (its words), and each node as "row value caption", in the order drawn].
+const carried = [
+  ["weave", [[5], [5]], /^weave::mergeLists/, /node now points at null\.$/, [
+    "listA 0 skipped", "listA 5 ", "listB 0 skipped", "listB 5 ", "listC 0 own", "listC 5 from A", "listC 5 from B"]],
+  ["weave", [[12, 36, 89], []], /^weave::insertNode\(&listA, 89\)/, /the link of 36 now points at 89\.$/, [
+    "listA 0 passed", "listA 12 passed", "listA 36 ", "listA 89 new", "listB 0 ", "listC 0 "]],
+  ["weave", [[12, 36, 89], []], /^weave::insertNode\(&listA, 89\)/, /node now points at \?\.$/, [
+    "listA 0 ", "listA 12 ", "listA 36 ", "? new", "listB 0 ", "listC 0 "]],
+  ["turnabout", [[1, 2]], /^turnabout::freeList/, /next now points at 1\.$/, ["list 0 freed", "list 2 ", "list 1 "]],
+  ["turnabout", [[1, 2]], /^turnabout::freeList/, /first now points at null\.$/, ["list 0 freed", "list 2 freed", "list 1 freed"]],
+  ["turnabout", [[1, 2]], /^turnabout::printList/, /node now points at null\.$/, ["list 0 header", "list 1 ", "list 2 "]],
+];
+
+test("each mark is on the node the run gave it", () => {
+  for (const [program, lists, code, words, nodes] of carried) {
+    const step = runProgram(module, program, lists).find((s) => code.test(s.code));
+    const write = step.writes.findLast((w) => words.test(w.words));
+    assert.ok(write, `${program} ${code}: no write ${words}`);
+    const told = markedNodesIn(write.shown).map((n) => (n.value === "?" ? `? ${n.caption}` : `${n.row} ${n.value} ${n.caption}`));
+    assert.deepEqual(told, nodes, `${program} ${JSON.stringify(lists)}: ${write.words}`);
+  }
+});
+
+test("a node's fill and border are those of its mark in the key, each mark's its own, and a plain node's are plain", () => {
+  for (const { where, write } of moments) {
+    const swatches = swatchesIn(write.key);
+    const looks = [...swatches.values()].map(({ fill, dashes }) => `${fill} ${dashes}`);
+    assert.equal(new Set(looks).size, looks.length, `${where}: two marks look the same in ${[...swatches.keys()].join(", ")}`);
+    for (const node of markedNodesIn(write.shown)) {
+      const swatch = node.caption === "" ? { fill: "#ffffff", dashes: "", mark: "m0" } : swatches.get(node.caption);
+      assert.ok(swatch, `${where}: the mark ${node.caption} has no swatch`);
+      assert.deepEqual({ fill: node.fill, dashes: node.dashes, mark: node.mark }, swatch, `${where}: ${node.row} ${node.value} ${node.caption}`);
+    }
+  }
+});
+
+// The colours of the marks, in the light scheme: a link set in this step is red, a variable purple;
+// each must also carry its class, which the dark scheme and forced colours draw by.
+const classOfColour = { "#cf222e": "set", "#8250df": "var" };
+
+test("every red arrow carries the class of a link set in the step, and every purple one a variable's", () => {
+  for (const { where, write } of moments) {
+    for (const tag of write.shown.matchAll(/<(path|text) ([^>]*)>/g)) {
+      const colour = /(?:stroke|fill)="(#cf222e|#8250df)"/.exec(tag[2])?.[1];
+      const classes = /class="([^"]*)"/.exec(tag[2])?.[1].split(" ") ?? [];
+      if (colour) {
+        assert.ok(classes.includes(classOfColour[colour]), `${where}: ${tag[0]} is ${colour} without its class`);
+      }
+      for (const [shade, name] of Object.entries(classOfColour)) {
+        if (classes.includes(name) && !classes.includes("trail")) {
+          assert.ok(tag[2].includes(`"${shade}"`), `${where}: ${tag[0]} has the class ${name} but not its colour`);
+        }
+      }
+    }
   }
 });

@@ -243,3 +243,43 @@ test("replaying each step's writes gives the nodes the step ended with, and the 
     }
   }
 });
+
+// One moment read on its own, as the page reads it when a learner lands there: its words, its
+// picture in text, its output, and the picture.
+const momentOf = ({ exports, text }, step, write) => [0, 2, 3, 6].map((field) => text(exports.writeText(step, write, field))).join("\n--\n");
+
+test("a moment reads the same however the learner reached it: forward, back, by a jump, or after another run", async () => {
+  for (const [program, lists] of [["weave", [[3, 1], [2]]], ["turnabout", [[1, 2, 3, 4]]]]) {
+    const steps = runProgram(module, program, lists);
+    const forward = steps.map((step) => step.writes.map((write) => [write.words, write.text, write.output, write.shown].join("\n--\n")));
+    const places = forward.flatMap((writes, step) => writes.map((_, write) => [step, write]));
+    // Backwards through the whole run, then every third moment from the far end, jumping.
+    for (const order of [[...places].reverse(), places.filter((_, i) => i % 3 === 0).reverse().concat(places.filter((_, i) => i % 3 === 1))]) {
+      for (const [step, write] of order) {
+        assert.equal(momentOf(module, step, write), forward[step][write], `${program}: step ${step + 1} write ${write + 1}`);
+      }
+    }
+    // Six writes on and one back, within a step.
+    const longest = forward.findIndex((writes) => writes.length > 7);
+    for (let write = 0; write < 6; write += 1) {
+      momentOf(module, longest, write);
+    }
+    assert.equal(momentOf(module, longest, 4), forward[longest][4], "back by one write");
+  }
+  // A new run of other values, in a module that has shown another run: its first moments are its
+  // own, as a fresh module shows them.
+  runProgram(module, "turnabout", [[1, 2, 3, 4]]);
+  momentOf(module, 0, 5);
+  const fresh = await openModule();
+  for (const other of [module, fresh]) {
+    const { exports, memory } = other;
+    new Int32Array(memory.buffer, exports.valueBuffer(), 2).set([3, 4]);
+    exports.runTurnabout(2);
+  }
+  // Where the memory holds the nodes is the modules' own.
+  const unplaced = (moment) => moment.replace(/data-node="\d+"/g, "data-node");
+  for (const [step, write] of [[0, 5], [0, 6], [0, 0], [1, 0], [2, 3]]) {
+    assert.equal(unplaced(momentOf(module, step, write)), unplaced(momentOf(fresh, step, write)), `after 1 2 3 4, the run of 3 4 at step ${step + 1} write ${write + 1}`);
+  }
+  assert.doesNotMatch(momentOf(module, 0, 28), /\b1 → 2\b/);
+});
