@@ -362,9 +362,11 @@ async function render(section, say = "") {
   section.play.textContent = section.timer === null ? "Play" : "Pause";
 }
 
+// Stops Play, and says so on its button, whether or not the page moves after.
 function stopPlaying(section) {
   clearTimeout(section.timer);
   section.timer = null;
+  section.play.textContent = "Play";
 }
 
 // Moves to a step's last write (Next step and Previous step), or by one write, across steps.
@@ -525,7 +527,6 @@ async function move(section, moved, say) {
 function togglePlay(section) {
   if (section.timer !== null) {
     stopPlaying(section);
-    section.play.textContent = "Play";
     return;
   }
   if (atEnd(section)) {
@@ -543,7 +544,6 @@ function togglePlay(section) {
     // At a question, and at the run's end, Play stops.
     if (moved !== "moved" || atEnd(section)) {
       stopPlaying(section);
-      section.play.textContent = "Play";
     } else if (section.timer !== null) {
       section.timer = setTimeout(tick, Number(section.speed.value));
     }
@@ -768,13 +768,14 @@ function positionIn(section, position) {
   return { at: step - 1, write: write - 1 };
 }
 
-// Fills each field from the fragment, or with the program's own values, and runs each section. A
-// section whose fields are not all good, with no run shown yet, shows the program's own values
-// run, beside the fields as given and their errors. When the fragment has `changed` (a link
-// followed, or the address edited), a section it does not name stays as it is, and a field it
-// does not name keeps the values of the run shown; the moment shown is said.
-async function start(sections, defaults, cap, { changed = false } = {}) {
-  const given = new URLSearchParams(location.hash.slice(1));
+// Fills each field from the fragment (the address's, or the one a change gave), or with the
+// program's own values, and runs each section. A section whose fields are not all good, with no run
+// shown yet, shows the program's own values run, beside the fields as given and their errors. When
+// the fragment has `changed` (a link followed, or the address edited), a section it does not name
+// stays as it is, and a field it does not name keeps the values of the run shown; the moment shown
+// is said.
+async function start(sections, defaults, cap, { changed = false, fragment = location.hash } = {}) {
+  const given = new URLSearchParams(fragment.slice(1));
   // One after the other, so that the first section shows its picture first.
   for (const section of sections) {
     const names = [...section.fields.map((field) => field.name), `${section.program}-at`,
@@ -833,11 +834,11 @@ async function main() {
   });
   keepPosition = () => history.replaceState(null, "", fragmentOf(sections));
   await start(sections, defaults, cap);
-  // A fragment the learner changes, or a link followed (replaceState above changes none).
-  addEventListener("hashchange", () => {
-    sections.forEach(stopPlaying);
-    start(sections, defaults, cap, { changed: true });
-  });
+  // A fragment the learner changes, or a link followed (replaceState above changes none), as it was
+  // given: a tick of the other section's Play may have written the address since. A section it
+  // names runs again, which stops its Play; the other goes on as it was.
+  addEventListener("hashchange", (event) =>
+    start(sections, defaults, cap, { changed: true, fragment: new URL(event.newURL).hash }));
 }
 
 main();

@@ -173,6 +173,35 @@ export function outlinedIn(region) {
   return { chosen: around(svg.querySelector("rect.chosen")), stored: around(svg.querySelector("rect.stored")) };
 }
 
+// In the page: the captions over the nodes of the section's picture, in the order drawn.
+export const captionsIn = (region) => [...region.querySelectorAll("svg[role=img] text.caption")].map((text) => text.textContent);
+
+// In the page: what the page says the step does after the write shown (the picture box's second
+// description).
+export const afterIn = (region) => {
+  const box = [...region.querySelectorAll("[role=group]")].find((group) => group.getAttribute("aria-label") === "Picture of the moment");
+  return document.getElementById(box.getAttribute("aria-describedby").split(" ")[1]).textContent;
+};
+
+// In the page: from the first call on, each thing the section's live region is given to say; the
+// next calls give what it was given so far.
+export const listenToLive = (region) => {
+  const live = region.querySelector("[aria-live=polite]");
+  if (!live.said) {
+    live.said = [];
+    new MutationObserver(() => live.said.push(live.textContent)).observe(live, { childList: true, characterData: true, subtree: true });
+  }
+  return live.said;
+};
+
+// In the page: the key beside the section's picture, in words.
+export const keyIn = (region) => [...region.querySelectorAll("[role=group]")]
+  .find((group) => group.getAttribute("aria-label") === "Key").textContent;
+
+// In the page: what the Play button reads, Play or Pause.
+export const playLabelIn = (region) => [...region.querySelectorAll("button")]
+  .find((button) => ["Play", "Pause"].includes(button.textContent)).textContent;
+
 // Goes on with Next write (or, by the keys alone, with → on it) until a question waits, and gives
 // it; null at the end of the run.
 export async function toQuestion(page, program, { keys = false } = {}) {
@@ -313,15 +342,139 @@ export const cases = [
     },
   },
 
-  ...[["weave", 15], ["turnabout", 4]].map(([program, steps]) => ({
-    name: `${program}: the defaults are the program's values, and the last step's output is its bytes`,
+  // The release is the last step: every node the run made, freed one by one, each write of it shown.
+  ...[["weave", 15, 45, 21], ["turnabout", 4, 10, 5]].map(([program, steps, writes, nodes]) => ({
+    name: `${program}: the defaults are the program's values; the last step releases all ${nodes} nodes in ${writes} writes, and its output is the program's bytes`,
     async run(page) {
       await page.open();
       assert.equal(await page.read(program, "step"), `Step 1 of ${steps}`);
       await toLastStep(page, program);
+      assert.equal(await page.read(program, "write"), `Write ${writes} of ${writes}`);
       assert.equal(await page.read(program, "output"), nativeOutput(program));
+      const freed = (await page.read(program, "text")).split("\n").find((line) => line.startsWith("freed: "));
+      assert.equal(freed?.split(", ").length, nodes, `${freed}`);
+      assert.deepEqual(await page.evaluateIn(program, captionsIn), Array(nodes).fill("freed"));
+      assert.match(await page.evaluateIn(program, keyIn), /freed: a node the list code released/, "the key is the step's own");
+      await page.click(program, "Start of step");
+      await until(() => page.read(program, "write"), `Write 1 of ${writes}`);
+      assert.deepEqual((await page.evaluateIn(program, captionsIn)).filter((caption) => caption === "freed"), [],
+                       "nothing freed yet at the step's first write");
     },
   })),
+
+  {
+    name: "moving back shows each moment as it was, and a new Run shows its own moments, not the run before",
+    async run(page) {
+      await page.open();
+      const moment = async (program) => (await Promise.all([...["step", "write", "picture", "said", "text", "output", "line"]
+        .map((what) => page.read(program, what)), page.evaluateIn(program, keyIn)])).join("\n| ");
+      const seen = [await moment("weave")];
+      for (let press = 0; press < 6; press += 1) {
+        await page.click("weave", "Next write");
+        await until(async () => ((await moment("weave")) !== seen.at(-1) ? "moved" : "still"), "moved");
+        seen.push(await moment("weave"));
+      }
+      for (let back = seen.length - 2; back >= 0; back -= 1) {
+        await page.click("weave", "Previous write");
+        await until(() => moment("weave"), seen[back], `back to moment ${back + 1}`);
+      }
+
+      // The same learner's moves, on a page that opened with 3 4, and on one that showed 1 2 3 4 first.
+      const moves = ["Next write", "Next write", "Next write", "Next write", "Next write", "Next step", "Start of step", "Next step", "Next step", "Previous write"];
+      const walk = async () => {
+        const moments = [await moment("turnabout")];
+        for (const move of moves) {
+          const before = await page.read("turnabout", "step") + await page.read("turnabout", "write");
+          await page.click("turnabout", move);
+          await until(async () => (await page.read("turnabout", "step") + await page.read("turnabout", "write") !== before ? "moved" : "still"), "moved", move);
+          moments.push(await moment("turnabout"));
+        }
+        return moments;
+      };
+      await page.open("#values=3,4");
+      await until(() => page.read("turnabout", "step"), "Step 1 of 4");
+      const own = await walk();
+      await page.open("#values=1,2,3,4&turnabout-at=1.6");
+      await until(() => page.read("turnabout", "write"), "Write 6 of 29");
+      await page.fill("turnabout", "Values", "3 4");
+      await page.click("turnabout", "Run");
+      await until(() => page.read("turnabout", "write"), "Write 1 of 17");
+      assert.deepEqual(await walk(), own);
+    },
+  },
+
+  {
+    name: "the output at each moment of a print is what the program had written by then, and the words say what comes after",
+    async run(page) {
+      for (const [write, output] of [[1, "List A: "], [6, "List A: "], [7, "List A: 0 12 36 89 100 \nList B: "], [13, "List A: 0 12 36 89 100 \nList B: "]]) {
+        await page.open(`#weave-at=13.${write}`);
+        await until(() => page.read("weave", "write"), `Write ${write} of 13`);
+        assert.equal(await page.read("weave", "output"), output, `write ${write}`);
+      }
+      assert.equal(await page.evaluateIn("weave", afterIn), "After this write, before the step ends, the output gets “0 22 43 91 112 120 ⏎”.");
+      await page.click("weave", "Previous write");
+      await until(() => page.read("weave", "write"), "Write 12 of 13");
+      assert.equal(await page.evaluateIn("weave", afterIn), "", "said at the step's last write only");
+    },
+  },
+
+  {
+    name: "under Play, only a step it begins is said; a step button stops it",
+    async run(page) {
+      await page.open("#turnabout-at=1.27");
+      await page.select("turnabout", "Speed", "20 writes a second");
+      await page.evaluateIn("turnabout", listenToLive);
+      await page.click("turnabout", "Play");
+      await until(() => page.read("turnabout", "step"), "Step 2 of 4");
+      assert.equal(await page.read("turnabout", "announcement"), "Step 2 of 4 begins");
+      await until(() => page.read("turnabout", "step"), "Step 3 of 4");
+      assert.equal(await page.read("turnabout", "announcement"), "Step 3 of 4 begins");
+      assert.deepEqual(await page.evaluateIn("turnabout", listenToLive), ["Step 2 of 4 begins", "Step 3 of 4 begins"],
+                       "said once a step, and no write of it");
+      for (const button of ["Previous step", "Start of step", "Next step", "Start of next step"]) {
+        if ((await page.evaluateIn("turnabout", playLabelIn)) === "Play") {
+          await page.click("turnabout", "Play");
+        }
+        await until(() => page.evaluateIn("turnabout", playLabelIn), "Pause");
+        await page.click("turnabout", button);
+        const at = `${await page.read("turnabout", "step")} ${await page.read("turnabout", "write")}`;
+        await new Promise((done) => setTimeout(done, 250));
+        assert.equal(`${await page.read("turnabout", "step")} ${await page.read("turnabout", "write")}`, at, `${button} stops Play`);
+        assert.equal(await page.evaluateIn("turnabout", playLabelIn), "Play", `${button}: Play reads so again`);
+      }
+      // At a step's first write, Start of step (Home) has nowhere to go, and stops Play all the same.
+      await page.goTo("#turnabout-at=3.1");
+      await until(() => page.read("turnabout", "step"), "Step 3 of 4");
+      await page.select("turnabout", "Speed", "1 write a second");
+      await page.click("turnabout", "Play");
+      await page.focusButton("turnabout", "Pause");
+      await page.press("Home");
+      assert.equal(await page.evaluateIn("turnabout", playLabelIn), "Play");
+      await new Promise((done) => setTimeout(done, 1200));
+      assert.equal(await page.read("turnabout", "write"), "Write 1 of 24");
+    },
+  },
+
+  {
+    name: "a fragment changed while Play goes stops the section it names there, no tick writes the address back, and the other section plays on",
+    async run(page) {
+      await page.open();
+      for (const program of ["turnabout", "weave"]) {
+        await page.select(program, "Speed", "20 writes a second");
+        await page.click(program, "Play");
+      }
+      await until(() => page.read("turnabout", "write"), /^Write [3-9] of 29$/);
+      await page.goTo("#turnabout-at=3.2");
+      await until(() => page.read("turnabout", "step"), "Step 3 of 4");
+      const weaveAt = await page.read("weave", "step") + await page.read("weave", "write");
+      await new Promise((done) => setTimeout(done, 300));
+      assert.equal(await page.read("turnabout", "write"), "Write 2 of 24");
+      assert.equal(await page.evaluateIn("turnabout", playLabelIn), "Play");
+      assert.match(await page.url(), /[#&]turnabout-at=3\.2(&|$)/, "the address keeps the moment it named");
+      assert.equal(await page.evaluateIn("weave", playLabelIn), "Pause");
+      assert.notEqual(await page.read("weave", "step") + await page.read("weave", "write"), weaveAt, "weave goes on");
+    },
+  },
 
   ...ownValues.map(({ name, program, fields, lines }) => ({
     name: `${program}: ${name}`,
@@ -513,6 +666,7 @@ export const cases = [
       await until(() => page.read("weave", "step"), "Step 1 of 7");
       assert.equal((await page.field("weave", "List B")).invalid, "false");
       assert.equal(await page.read("weave", "shown"), "");
+      await until(() => page.url(), /#a=&b=1&weave-at=1\.1&/, "the address holds the run as soon as it is shown");
     },
   },
 
@@ -522,6 +676,7 @@ export const cases = [
     ["2.5e0", "a moment is a step and a write, as 3.5 is step 3, write 5"],
     ["0.1", "a moment is a step and a write, as 3.5 is step 3, write 5"],
     ["999.999", "the run has 4 steps"],
+    ["5.1", "the run has 4 steps"],
     ["1.99", "step 1 has 29 writes"],
     ["4.11", "step 4 has 10 writes"],
   ].map(([position, why]) => ({
@@ -560,14 +715,20 @@ export const cases = [
       await page.goTo("#weave-at=5.2");
       await until(() => page.read("weave", "step"), "Step 5 of 15");
       assert.equal(await page.read("weave", "write"), "Write 2 of 8");
+      assert.equal(await page.read("weave", "announcement"), `Step 5 of 15, Write 2 of 8: ${await page.read("weave", "said")}`,
+                   "the moment the fragment names is said, not the one before");
       assert.equal((await page.field("weave", "List A")).value, "12 36 89 100");
       assert.equal(await page.read("turnabout", "step"), "Step 3 of 4");
+      await page.goTo("#turnabout-at=2.1");
+      await until(() => page.read("turnabout", "step"), "Step 2 of 4");
+      assert.equal(await page.read("turnabout", "write"), "Write 1 of 3", "the print of 5 and 6");
+      assert.equal((await page.field("turnabout", "Values")).value, "5 6");
 
       // A value that is not good: the run shown stays, beside the field as given.
       await page.goTo("#values=5,x");
       await until(async () => (await page.field("turnabout", "Values")).invalid, "true");
       assert.equal((await page.field("turnabout", "Values")).value, "5,x");
-      assert.equal(await page.read("turnabout", "step"), "Step 3 of 4");
+      assert.equal(await page.read("turnabout", "step"), "Step 2 of 4");
       assert.match(await page.read("turnabout", "shown"), /^Shown below: the run of Values 5 6\./);
     },
   },
@@ -757,14 +918,22 @@ export const cases = [
     async run(page) {
       await page.limitFirstMemory();
       await page.open();
+      await page.click("weave", "Next step");
+      await until(() => page.read("weave", "step"), "Step 2 of 15");
+      const secondStep = await page.read("weave", "picture");
+      await page.click("weave", "Previous step");
+      await until(() => page.read("weave", "step"), "Step 1 of 15");
       const many = Array.from({ length: 20 }, (_, i) => String(1000 - i)).join(" ");
       await page.fill("weave", "List A", many);
       await page.fill("weave", "List B", many);
       await page.click("weave", "Run");
       await until(() => page.read("weave", "problem"), /^The run ended with exit status 1: the heap was exhausted/);
       assert.equal(await page.read("weave", "step"), "Step 1 of 15");
+      assert.equal(await page.read("weave", "shown"),
+                   "Shown below: the run of List A 12 36 89 100, List B 22 43 91 112 120. The values in the fields did not run.");
       await page.click("weave", "Next step");
       await until(() => page.read("weave", "step"), "Step 2 of 15", "the run shown still steps");
+      assert.equal(await page.read("weave", "picture"), secondStep, "drawn by the module made again, as before");
 
       await page.click("weave", "Run");
       await until(() => page.read("weave", "step"), "Step 1 of 46");

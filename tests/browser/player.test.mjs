@@ -143,12 +143,19 @@ test("a run that goes on past what the page records ends with a clear message, a
   });
   await open(page);
   const weave = sectionOf(page, "weave");
+  await weave.nextStep.click();
+  await expect(weave.stepCounter).toHaveText("Step 2 of 15");
+  const secondStep = await weave.picture.getAttribute("aria-label");
+  await weave.previousStep.click();
   await weave.field("List A").fill("1 2 3 4 5 6 7 8 9 10");
   await weave.run.click();
   await expect(weave.problem).toHaveText(/^The run stopped: the list code made more than 1,000 reads, writes and calls/);
+  await expect(weave.region.getByText(/^Shown below: /)).toHaveText(
+    "Shown below: the run of List A 12 36 89 100, List B 22 43 91 112 120. The values in the fields did not run.");
   await expect(weave.stepCounter).toHaveText("Step 1 of 15");
   await weave.nextStep.click();
   await expect(weave.stepCounter).toHaveText("Step 2 of 15");
+  await expect(weave.picture).toHaveAttribute("aria-label", secondStep);
   await weave.field("List A").fill("1");
   await weave.run.click();
   await expect(weave.stepCounter).toHaveText("Step 1 of 12");
