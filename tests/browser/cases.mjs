@@ -158,7 +158,7 @@ export function questionIn(region) {
   return { name, answers, next: next?.value ?? null, focused: nameOf(document.activeElement), hint: group.textContent.includes("Keys: 1 to 9 choose an answer") };
 }
 
-// In the page: the values of the nodes the picture outlines, as a wrong answer's (dashed) and as
+// In the page: the values of the nodes the picture outlines, as a wrong answer's (dash-dot) and as
 // what the write stored.
 export function outlinedIn(region) {
   const svg = region.querySelector("svg[role=img]");
@@ -193,6 +193,9 @@ export const listenToLive = (region) => {
   }
   return live.said;
 };
+
+// In the page: the code of the step shown, above its source.
+export const codeIn = (region) => region.querySelector("pre.code").textContent;
 
 // In the page: the key beside the section's picture, in words.
 export const keyIn = (region) => [...region.querySelectorAll("[role=group]")]
@@ -343,13 +346,15 @@ export const cases = [
   },
 
   // The release is the last step: every node the run made, freed one by one, each write of it shown.
-  ...[["weave", 15, 45, 21], ["turnabout", 4, 10, 5]].map(([program, steps, writes, nodes]) => ({
+  ...[["weave", 15, 45, 21, "weave::freeList(&listA)\nweave::freeList(&listB)\nweave::freeList(&listC)"],
+    ["turnabout", 4, 10, 5, "turnabout::freeList(list)"]].map(([program, steps, writes, nodes, code]) => ({
     name: `${program}: the defaults are the program's values; the last step releases all ${nodes} nodes in ${writes} writes, and its output is the program's bytes`,
     async run(page) {
       await page.open();
       assert.equal(await page.read(program, "step"), `Step 1 of ${steps}`);
       await toLastStep(page, program);
       assert.equal(await page.read(program, "write"), `Write ${writes} of ${writes}`);
+      assert.equal(await page.evaluateIn(program, codeIn), code, "the step's code");
       assert.equal(await page.read(program, "output"), nativeOutput(program));
       const freed = (await page.read(program, "text")).split("\n").find((line) => line.startsWith("freed: "));
       assert.equal(freed?.split(", ").length, nodes, `${freed}`);
@@ -367,7 +372,7 @@ export const cases = [
     async run(page) {
       await page.open();
       const moment = async (program) => (await Promise.all([...["step", "write", "picture", "said", "text", "output", "line"]
-        .map((what) => page.read(program, what)), page.evaluateIn(program, keyIn)])).join("\n| ");
+        .map((what) => page.read(program, what)), page.evaluateIn(program, keyIn), page.evaluateIn(program, codeIn)])).join("\n| ");
       const seen = [await moment("weave")];
       for (let press = 0; press < 6; press += 1) {
         await page.click("weave", "Next write");
