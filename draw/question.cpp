@@ -1,6 +1,7 @@
 #include "draw/question.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <set>
 
 #include "draw/words.hpp"
@@ -100,7 +101,14 @@ std::string choiceName(const Layout& layout, const Moment& moment, Address node)
     }
     const std::size_t lane = place->lane;
     const std::string row = lane < moment.roots.size() ? moment.roots[lane].name : "no list";
-    return value + ", " + ordinal(place->column + 1) + " node in " + row + "'s row";
+    // Counted among the nodes the row shows now: a column kept for a node made later is empty.
+    const std::vector<Column>& columns = layout.lanes[lane].columns;
+    const auto before = columns.begin() + static_cast<std::ptrdiff_t>(place->column);
+    const auto shown = std::count_if(columns.begin(), before, [&](const Column& column) {
+        return moment.nodes.contains(column.node);
+    });
+    return value + ", " + ordinal(static_cast<std::size_t>(shown) + 1) + " node in " + row +
+           "'s row";
 }
 
 std::optional<Question> questionOf(const Layout& layout, const Moment& before, const Record& record,

@@ -817,7 +817,7 @@ export const cases = [
       await answerEach(page, "weave", [
         [15, "the link of 5", "null"],
         [18, "the link of 5", "null"],
-        [19, "the link of 0", "5, 3rd node in listC's row"],
+        [19, "the link of 0", "5, 2nd node in listC's row"],
         [15, "the link of 5", "null"],
         [18, "the link of 5", "5, 3rd node in listC's row"],
         [19, "the link of 0", "5, 2nd node in listC's row"],
@@ -833,6 +833,34 @@ export const cases = [
       await answerEach(page, "turnabout", [[15, "the link of 0", "null"], [28, "the link of header", "null"]]);
       assert.equal(await toQuestion(page, "turnabout"), null);
       assert.equal(await page.read("turnabout", "tally"), "Right 0 of 0 in this step, 2 of 2 in the run");
+    },
+  },
+
+  {
+    name: "Predict among many nodes: only the first nine answers carry a digit, and a step's tally counts its own answers, not those of a step whose number begins the same",
+    async run(page) {
+      await page.open("#weave-predict=links&weave-at=12.1");
+      await until(() => page.read("weave", "step"), "Step 12 of 15");
+      const inTwelve = await toQuestion(page, "weave");
+      await page.click("weave", inTwelve.answers.at(-1));
+      await until(() => page.read("weave", "tally"), /^Right [01] of 1 in this step, [01] of 1 in the run$/);
+      for (let step = 11; step >= 2; step -= 1) {
+        await page.click("weave", "Previous step");
+        await until(() => page.read("weave", "step"), `Step ${step} of 15`);
+      }
+      await page.click("weave", "Start of step");
+      await until(() => page.read("weave", "write"), "Write 1 of 3");
+      const inTwo = await toQuestion(page, "weave");
+      assert.equal(inTwo.name, "Line 15, `node->next = nullptr;`: where will the link of 0 point?");
+      await page.click("weave", "null");
+      await until(() => page.read("weave", "tally"), /^Right 1 of 1 in this step, [12] of 2 in the run$/);
+
+      await page.goTo("#weave-predict=links&weave-at=14.1");
+      await until(() => page.read("weave", "step"), "Step 14 of 15");
+      const inMerge = await toQuestion(page, "weave");
+      assert.ok(inMerge.answers.length > 9, `${inMerge.answers.length} answers`);
+      assert.deepEqual(await page.evaluateIn("weave", (region) => [...region.querySelectorAll(".choices kbd")].map((key) => key.textContent)),
+                       ["1", "2", "3", "4", "5", "6", "7", "8", "9"]);
     },
   },
 

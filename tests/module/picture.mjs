@@ -80,7 +80,7 @@ export function nodesIn(svg) {
     const box = (a) => ({ left: Number(a.x), top: Number(a.y), right: Number(a.x) + Number(a.width), bottom: Number(a.y) + Number(a.height) });
     return {
       address, value: textsIn(inner)[0].text, mark: value.class.split(" ")[1],
-      fill: value.fill, dashes: value["stroke-dasharray"] ?? "",
+      fill: value.fill, dashes: value["stroke-dasharray"] ?? "", linkDashes: link["stroke-dasharray"] ?? "",
       valueCell: box(value), linkCell: box(link), area: { ...box(value), right: box(link).right },
     };
   });

@@ -49,7 +49,7 @@ test("every mark a picture shows has its line in the key beside it", () => {
   }
 });
 
-test("no arrowhead lands on a word or on another arrowhead, and every word stands inside the picture", () => {
+test("no arrowhead lands on a word or on another arrowhead, no word on another, and every word stands inside the picture", () => {
   for (const { where, write } of moments) {
     for (const svg of [write.shown, write.picture]) {
       const texts = textsIn(svg);
@@ -64,6 +64,9 @@ test("no arrowhead lands on a word or on another arrowhead, and every word stand
       tips.forEach((tip, i) => tips.slice(i + 1).forEach((other) => {
         assert.ok(!overlap(tip.area, other.area, 0.5), `${where}: two arrowheads meet at ${tip.point}`);
       }));
+      texts.forEach((text, i) => texts.slice(i + 1).forEach((other) => {
+        assert.ok(!overlap(text.area, other.area, 0.5), `${where}: «${text.text}» and «${other.text}» overlap`);
+      }));
     }
   }
 });
@@ -76,6 +79,11 @@ test("every write marks what it set, and names it, with the variables at its end
       .map((l) => ({ left: Math.min(...l.points.map(([x]) => x)), right: Math.max(...l.points.map(([x]) => x)),
                      top: Math.min(...l.points.map(([, y]) => y)), bottom: Math.max(...l.points.map(([, y]) => y)) }))];
     assert.ok(marked.length > 0, `${where}: nothing marked as set by this write`);
+    // A variable this write moved: its name, and the arrow of the names it stands among, are this write's.
+    for (const name of textsIn(write.shown).filter((t) => t.classes.has("name") && t.classes.has("now"))) {
+      assert.ok(tipsIn(write.shown).some((tip) => tip.classes.has("var") && tip.classes.has("now") && Math.abs(tip.point[0] - name.x) < 1),
+                `${where}: ${name.text} moved, and its arrow is not marked`);
+    }
     for (const area of marked) {
       assert.ok(inside(area, focus, 0.5), `${where}: what it set lies outside the part to follow`);
     }
@@ -229,6 +237,45 @@ test("every red arrow carries the class of a link set in the step, and every pur
           assert.ok(tag[2].includes(`"${shade}"`), `${where}: ${tag[0]} has the class ${name} but not its colour`);
         }
       }
+    }
+  }
+});
+
+test("the pictures of a step keep one size, so that the page and its key do not jump from write to write", () => {
+  for (const [program, lists, name] of runs) {
+    for (const [s, step] of runProgram(module, program, lists).entries()) {
+      const sizes = new Set(step.writes.map((write) => JSON.stringify([sizeOf(write.shown), sizeOf(write.picture)])));
+      assert.equal(sizes.size, 1, `${program} (${name}) step ${s + 1}: ${[...sizes].join(" ")}`);
+    }
+  }
+});
+
+test("the part to follow lies in the picture and holds the whole node this write's arrow lands on", () => {
+  for (const { where, write } of moments) {
+    const focus = focusOf(write.shown);
+    assert.ok(inside(focus, sizeOf(write.shown)), `${where}: the part to follow reaches past the picture`);
+    const nodes = nodesIn(write.shown);
+    for (const tip of tipsIn(write.shown).filter((t) => t.classes.has("now") && !t.classes.has("var"))) {
+      const [x, y] = tip.point;
+      const target = nodes.find((node) => x >= node.area.left - 1 && x <= node.area.right + 1 && y >= node.area.top - 1 && y <= node.area.bottom + 1);
+      if (target) {
+        assert.ok(inside(target.area, focus, 0.5), `${where}: the node ${target.value} it lands on is outside the part to follow`);
+      }
+    }
+  }
+});
+
+test("a freed node is drawn dotted, link cell and all; at a step's first write nothing is marked as set earlier", () => {
+  for (const { where, step, write } of moments) {
+    for (const node of nodesIn(write.shown)) {
+      const freed = markedNodesIn(write.shown).find((n) => n.value === node.value && n.dashes === node.dashes)?.caption === "freed";
+      if (freed) {
+        assert.equal(node.linkDashes, node.dashes, `${where}: the link cell of freed ${node.value}`);
+      }
+    }
+    if (write === step.writes[0]) {
+      assert.ok(!linesIn(write.shown).some((l) => l.classes.has("set") && !l.classes.has("now")), `${where}: a link set before the step began is marked`);
+      assert.ok(!textsIn(write.shown).some((t) => t.classes.has("set") && !t.classes.has("now")), `${where}: a root set before the step began is marked`);
     }
   }
 });

@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { openModule, runProgram } from "./module.mjs";
-import { nodesIn } from "./picture.mjs";
+import { nodesIn, rowAt } from "./picture.mjs";
 
 const module = await openModule();
 const { exports, text } = module;
@@ -59,10 +59,23 @@ test("a pointer's choices are every node of the picture the learner sees, and nu
       if (kind === "value" || before === null) {
         continue;
       }
-      const shown = nodesIn(before.shown).map((node) => node.address).sort();
+      const nodes = nodesIn(before.shown);
+      const shown = nodes.map((node) => node.address).sort();
       const offered = choices.map(([id]) => id).filter((id) => id !== "0" && id !== "new").sort();
       assert.deepEqual(offered, shown, `${at}: the nodes offered are the picture's`);
       assert.ok(choices.some(([id, name]) => id === "0" && name === "null"), `${at}: null is offered`);
+      // A variable may take a node allocation has just returned; a link or a head pointer only
+      // one the picture holds (or the new node, when the write stores it).
+      const newOffered = choices.some(([id]) => id === "new");
+      assert.ok(kind === "pointer" ? newOffered : !newOffered || choices.find(([id]) => id === right)[0] === "new", `${at}: a new node offered for a ${kind}`);
+      // Each node is named by its value and its place in its row, counted from the row's left.
+      for (const node of nodes) {
+        const row = rowAt(before.shown, node.area.top);
+        const place = nodes.filter((other) => rowAt(before.shown, other.area.top) === row && other.area.left < node.area.left).length + 1;
+        const suffix = place % 10 === 1 && place !== 11 ? "st" : place % 10 === 2 && place !== 12 ? "nd" : place % 10 === 3 && place !== 13 ? "rd" : "th";
+        const [, name] = choices.find(([id]) => id === node.address);
+        assert.ok(name === "header" || name === `${node.value}, ${place}${suffix} node in ${row}'s row`, `${at}: ${name} for the node at ${place} in ${row}`);
+      }
     }
   }
 });
@@ -95,4 +108,38 @@ test("a wrong answer's picture outlines the node chosen and the node stored; a r
   assert.deepEqual(outlined(three), { chosen: 1, stored: 1, key: true });
   assert.deepEqual(outlined(one), { chosen: 0, stored: 0, key: false }, "the node stored was chosen");
   assert.deepEqual(outlined(0), { chosen: 0, stored: 1, key: false }, "null chosen: only the node stored");
+});
+
+test("a value's choices are values the learner can see before the write, and the one it stores", () => {
+  for (const [program, lists] of runs) {
+    for (const { at, kind, choices, right, before } of questionsOf(program, lists)) {
+      if (kind !== "value" || before === null) {
+        continue;
+      }
+      for (const [id] of choices.filter(([choice]) => choice !== right)) {
+        assert.match(before.text, new RegExp(`(^|[ =])${id.replace("-", "\\-")}( |,|$)`, "m"), `${at}: ${id} is offered but nowhere to be seen`);
+      }
+    }
+  }
+});
+
+test("a question is the same whichever moment was shown before it", () => {
+  const steps = runProgram(module, "weave", [[3, 1], [2]]);
+  const field = (s, w) => [0, 1, 2, 3, 4].map((which) => text(exports.questionText(s, w, which))).join("|");
+  const inOrder = steps.map((step, s) => step.writes.map((_, w) => {
+    exports.writeText(s, Math.max(0, w - 1), 0);
+    return field(s, w);
+  }));
+  for (const [s, step] of steps.entries()) {
+    exports.writeText(s, 0, 0);
+    for (let w = step.writes.length - 1; w >= 0; w -= 3) {
+      assert.equal(field(s, w), inOrder[s][w], `step ${s + 1} write ${w + 1}, after write 1 was shown`);
+    }
+  }
+});
+
+test("the value a new node will hold is asked among the values in scope, not the memory the node was given", () => {
+  const insertion = runProgram(module, "weave", [[12], []]).findIndex((step) => step.code.startsWith("weave::insertNode(&listA, 12)"));
+  const write = runProgram(module, "weave", [[12], []])[insertion].writes.findIndex((w) => /the new node's value is now 12\.$/.test(w.words));
+  assert.equal(text(exports.questionText(insertion, write, 3)), "12\t12\n");
 });

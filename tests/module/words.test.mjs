@@ -56,3 +56,8 @@ test("a node made but not yet written is ? in words, and so is its link until th
   assert.equal(loose(build[7]), "not in a list: 0 → null; 7 → ?");
   assert.equal(loose(build[9]), "not in a list: 0 → 7 → null");
 });
+
+test("the nodes freed are told by value, whatever order the memory holds them in", () => {
+  const release = runProgram(module, "turnabout", [[4, 1, 3]]).at(-1);
+  assert.equal(release.atEnd.text.split("\n").find((line) => line.startsWith("freed: ")), "freed: header, 1, 3, 4");
+});
