@@ -521,6 +521,8 @@ export const cases = [
       await page.click("weave", "Start of next step");
       await until(() => page.read("weave", "step"), "Step 3 of 15");
       assert.equal(await page.read("weave", "write"), "Write 1 of 3");
+      assert.equal(await page.disabled("weave", "Start of step"), "true", "at a step's first write");
+      assert.equal(await page.disabled("weave", "Previous write"), "false");
       await page.click("weave", "Previous step");
       await until(() => page.read("weave", "step"), "Step 2 of 15");
       assert.equal(await page.read("weave", "write"), "Write 3 of 3", "Previous step lands on the step's last write");
@@ -699,6 +701,16 @@ export const cases = [
   })),
 
   {
+    name: "a write the fragment names past a step of one write is refused in words that count it so",
+    async run(page) {
+      await page.open("#values=&turnabout-at=2.5");
+      await until(() => page.read("turnabout", "problem"),
+                  "The address asks for the moment “2.5”, which this run cannot show: step 2 has 1 write. The run opens at its start.");
+      assert.equal(await page.read("turnabout", "step"), "Step 1 of 4");
+    },
+  },
+
+  {
     name: "a fragment changed on the page moves the section it names, and leaves the other as it was, saying the new moment",
     async run(page) {
       await page.open();
@@ -872,6 +884,11 @@ export const cases = [
       const question = await toQuestion(page, "turnabout", { keys: true });
       assert.ok(question.hint, "the question says which keys answer");
       assert.equal(question.focused, "header", "the first answer has the focus");
+      // The arrows go round the answers, both ways.
+      await page.press("ArrowLeft");
+      await until(async () => (await page.evaluateIn("turnabout", questionIn)).focused, "null", "← from the first answer");
+      await page.press("ArrowDown");
+      await until(async () => (await page.evaluateIn("turnabout", questionIn)).focused, "header", "↓ from the last answer");
       const nodes = ["header", "1, 2nd node in list's row", "2, 3rd node in list's row", "3, 4th node in list's row",
                      "4, 5th node in list's row", "null"];
       await answerEach(page, "turnabout", [

@@ -64,6 +64,47 @@ export function linesIn(svg) {
     .map((a) => ({ classes: new Set(a.class.split(" ")), points: pointsOf(a.d), d: a.d }));
 }
 
+// Points along a path of M, L, H, V, C and Z commands (absolute), `steps` to each segment, a
+// curve's by its own formula.
+export function samplesOf(d, steps = 12) {
+  const points = [];
+  let at = [0, 0];
+  let start = [0, 0];
+  const line = (to) => {
+    for (let i = 1; i <= steps; i += 1) {
+      points.push([at[0] + ((to[0] - at[0]) * i) / steps, at[1] + ((to[1] - at[1]) * i) / steps]);
+    }
+    at = to;
+  };
+  for (const [, command, numbers] of d.matchAll(/([MLHVCZ])([^MLHVCZ]*)/g)) {
+    const n = numbers.trim() === "" ? [] : numbers.trim().split(/[ ,]+/).map(Number);
+    if (command === "M") {
+      at = [n[0], n[1]];
+      start = at;
+      points.push(at);
+    } else if (command === "L") {
+      line([n[0], n[1]]);
+    } else if (command === "H") {
+      line([n[0], at[1]]);
+    } else if (command === "V") {
+      line([at[0], n[0]]);
+    } else if (command === "Z") {
+      line(start);
+    } else {
+      const [x1, y1, x2, y2, x, y] = n;
+      const from = at;
+      for (let i = 1; i <= steps; i += 1) {
+        const t = i / steps;
+        const u = 1 - t;
+        points.push([u * u * u * from[0] + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t * t * t * x,
+                     u * u * u * from[1] + 3 * u * u * t * y1 + 3 * u * t * t * y2 + t * t * t * y]);
+      }
+      at = [x, y];
+    }
+  }
+  return points;
+}
+
 // Every band, under what this write set.
 export function bandsIn(svg) {
   return [...svg.matchAll(/<rect ([^>]*class="band"[^>]*)\/>/g)].map(([, tag]) => {

@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { openModule, runProgram } from "./module.mjs";
-import { bandsIn, focusOf, inside, keyEntries, linesIn, markedNodesIn, nodesIn, overlap, rowAt, sizeOf, swatchesIn, textsIn, tipsIn } from "./picture.mjs";
+import { bandsIn, focusOf, inside, keyEntries, linesIn, markedNodesIn, nodesIn, overlap, rowAt, samplesOf, sizeOf, swatchesIn, textsIn, tipsIn } from "./picture.mjs";
 
 const module = await openModule();
 const defaults = [0, 1, 2].map((list) => module.text(module.exports.defaultValues(list)).split(" ").map(Number));
@@ -14,6 +14,7 @@ const runs = [
   ["weave", [defaults[0], defaults[1]], "its own values"],
   ["turnabout", [defaults[2]], "its own values"],
   ["weave", [[-5, -3], []], "a negative first node, list B empty"],
+  ["weave", [[-5, 0, 9], []], "a node put in front of the head, whose pointer then reaches over it"],
   ["weave", [[], [-2, 4]], "list A empty"],
   ["weave", [[5, 5], [5]], "ties"],
   ["turnabout", [[]], "the header alone"],
@@ -276,6 +277,18 @@ test("a freed node is drawn dotted, link cell and all; at a step's first write n
     if (write === step.writes[0]) {
       assert.ok(!linesIn(write.shown).some((l) => l.classes.has("set") && !l.classes.has("now")), `${where}: a link set before the step began is marked`);
       assert.ok(!textsIn(write.shown).some((t) => t.classes.has("set") && !t.classes.has("now")), `${where}: a root set before the step began is marked`);
+    }
+  }
+});
+
+test("no arrow of a link or a head pointer runs through a word", () => {
+  for (const { where, write } of moments) {
+    const texts = textsIn(write.shown);
+    for (const path of linesIn(write.shown).filter((l) => l.classes.has("line") && !l.classes.has("var"))) {
+      for (const [x, y] of samplesOf(path.d)) {
+        const crossed = texts.find(({ area }) => x > area.left + 1 && x < area.right - 1 && y > area.top + 1 && y < area.bottom - 1);
+        assert.ok(!crossed, `${where}: the arrow ${path.d} runs through «${crossed?.text}»`);
+      }
     }
   }
 });

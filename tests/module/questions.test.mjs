@@ -108,6 +108,7 @@ test("a wrong answer's picture outlines the node chosen and the node stored; a r
   assert.deepEqual(outlined(three), { chosen: 1, stored: 1, key: true });
   assert.deepEqual(outlined(one), { chosen: 0, stored: 0, key: false }, "the node stored was chosen");
   assert.deepEqual(outlined(0), { chosen: 0, stored: 1, key: false }, "null chosen: only the node stored");
+  assert.deepEqual(outlined(12345), { chosen: 0, stored: 1, key: false }, "an answer that is no node of the picture outlines none");
 });
 
 test("a value's choices are values the learner can see before the write, and the one it stores", () => {
