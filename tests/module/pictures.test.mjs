@@ -80,6 +80,10 @@ test("every write marks what it set, and names it, with the variables at its end
       .map((l) => ({ left: Math.min(...l.points.map(([x]) => x)), right: Math.max(...l.points.map(([x]) => x)),
                      top: Math.min(...l.points.map(([, y]) => y)), bottom: Math.max(...l.points.map(([, y]) => y)) }))];
     assert.ok(marked.length > 0, `${where}: nothing marked as set by this write`);
+    // Each word this write set lies wholly on its band.
+    for (const word of textsIn(write.shown).filter((t) => t.classes.has("now"))) {
+      assert.ok(bandsIn(write.shown).some((band) => inside(word.area, band, 1)), `${where}: «${word.text}» reaches past its band`);
+    }
     // A variable this write moved: its name, and the arrow of the names it stands among, are this write's.
     for (const name of textsIn(write.shown).filter((t) => t.classes.has("name") && t.classes.has("now"))) {
       assert.ok(tipsIn(write.shown).some((tip) => tip.classes.has("var") && tip.classes.has("now") && Math.abs(tip.point[0] - name.x) < 1),
