@@ -31,17 +31,6 @@ std::vector<std::int32_t> randomValues(std::int64_t count) {
     return values;
 }
 
-// Links the values in the order given, each node made by createNode, behind a header node.
-Node* makeHeaderList(const std::vector<std::int32_t>& values) {
-    Node* const header = createNode(0);
-    Node* last = header;
-    for (const std::int32_t value : values) {
-        last->next = createNode(value);
-        last = last->next;
-    }
-    return header;
-}
-
 // Ascending, as the programs insert their values: each insertion walks the whole list.
 std::vector<std::int32_t> ascendingValues(std::int64_t count) {
     std::vector<std::int32_t> values(static_cast<std::size_t>(count));
@@ -135,7 +124,7 @@ void BM_ForwardList_Merge(benchmark::State& state) {
 }
 
 void BM_ReverseList(benchmark::State& state) {
-    Node* const header = makeHeaderList(randomValues(state.range(0)));
+    Node* const header = turnabout::buildList(randomValues(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(turnabout::reverseList(header));
     }
@@ -156,7 +145,7 @@ void BM_ForwardList_Reverse(benchmark::State& state) {
 // Writes a list of N random values into /dev/null with `print`.
 template <void (*print)(Node* const*, std::FILE*)>
 void printIntoDevNull(benchmark::State& state) {
-    Node* head = makeHeaderList(randomValues(state.range(0)));
+    Node* head = turnabout::buildList(randomValues(state.range(0)));
     std::FILE* sink = std::fopen("/dev/null", "w");
     for (auto _ : state) {
         print(&head, sink);
@@ -184,7 +173,7 @@ void BM_FreeList(benchmark::State& state) {
     const auto values = randomValues(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        Node* head = makeHeaderList(values);
+        Node* head = turnabout::buildList(values);
         state.ResumeTiming();
         weave::freeList(&head);
         benchmark::DoNotOptimize(head);
