@@ -798,14 +798,13 @@ export const cases = [
     },
   },
 
-  {
-    name: "Predict every pointer, on values of one's own: an insertion that walks past two nodes",
-    async run(page) {
-      await page.open("#a=3,9,6&b=&weave-predict=pointers&weave-at=6.1");
-      await until(() => page.read("weave", "step"), "Step 6 of 9");
-      await page.click("weave", "Previous write");
-      await until(() => page.read("weave", "step"), "Step 5 of 9");
-      await answerEach(page, "weave", [
+  // Predict on values of the test's own, so that no fixed answer key can pass: from the last write
+  // of the step before, each question of the step answered as the run stored it.
+  ...[
+    {
+      name: "Predict every pointer, on values of one's own: an insertion that walks past two nodes",
+      fragment: "#a=3,9,6&b=&weave-predict=pointers&weave-at=6.1", steps: 9, step: 5,
+      answers: [
         [10, "node", "a new node, not in the picture yet"],
         [15, "the link of 6", "null"],
         [8, "node", "6, 3rd node in listA's row"],
@@ -813,30 +812,33 @@ export const cases = [
         [16, "current", "3, 2nd node in listA's row"],
         [18, "the link of 6", "9, 4th node in listA's row"],
         [19, "the link of 3", "6, 3rd node in listA's row"],
-      ]);
-      assert.equal(await page.read("weave", "tally"), "Right 7 of 7 in this step, 7 of 7 in the run");
-      assert.equal(await page.read("weave", "step"), "Step 6 of 9");
+      ],
     },
-  },
-
-  {
-    name: "Predict the merge of equal values: the copy from B goes in first, the one from A before it",
-    async run(page) {
-      await page.open("#a=5&b=5&weave-predict=links&weave-at=7.1");
-      await until(() => page.read("weave", "step"), "Step 7 of 8");
-      await page.click("weave", "Previous write");
-      await until(() => page.read("weave", "step"), "Step 6 of 8");
-      await answerEach(page, "weave", [
+    {
+      name: "Predict the merge of equal values: the copy from B goes in first, the one from A before it",
+      fragment: "#a=5&b=5&weave-predict=links&weave-at=7.1", steps: 8, step: 6,
+      answers: [
         [15, "the link of 5", "null"],
         [18, "the link of 5", "null"],
         [19, "the link of 0", "5, 2nd node in listC's row"],
         [15, "the link of 5", "null"],
         [18, "the link of 5", "5, 3rd node in listC's row"],
         [19, "the link of 0", "5, 2nd node in listC's row"],
-      ]);
-      assert.equal(await page.read("weave", "tally"), "Right 6 of 6 in this step, 6 of 6 in the run");
+      ],
     },
-  },
+  ].map(({ name, fragment, steps, step, answers }) => ({
+    name,
+    async run(page) {
+      await page.open(fragment);
+      await until(() => page.read("weave", "step"), `Step ${step + 1} of ${steps}`);
+      await page.click("weave", "Previous write");
+      await until(() => page.read("weave", "step"), `Step ${step} of ${steps}`);
+      await answerEach(page, "weave", answers);
+      const count = answers.length;
+      assert.equal(await page.read("weave", "tally"), `Right ${count} of ${count} in this step, ${count} of ${count} in the run`);
+      assert.equal(await page.read("weave", "step"), `Step ${step + 1} of ${steps}`, "the step's questions all asked");
+    },
+  })),
 
   {
     name: "Predict on turnabout's header alone: its link is null when made, and null when reversed",
