@@ -1,13 +1,10 @@
 #include "draw/marks.hpp"
 
-#include <algorithm>
-
 namespace draw {
 
 using observe::Address;
 using observe::Moment;
 using observe::NodeState;
-using observe::Root;
 using observe::Step;
 using observe::StepKind;
 
@@ -49,10 +46,7 @@ Mark markOf(const Step& step, const Moment& now, Address node) {
     if (state.released) {
         return Mark::Freed;
     }
-    const bool header = std::any_of(now.roots.begin(), now.roots.end(), [&](const Root& root) {
-        return root.header && root.value == node;
-    });
-    if (header) {
+    if (observe::isHeader(now, node)) {
         return Mark::Header;
     }
     switch (step.kind) {

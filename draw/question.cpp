@@ -20,11 +20,6 @@ using observe::VariableState;
 
 namespace {
 
-bool isHeader(const Moment& moment, Address node) {
-    return std::any_of(moment.roots.begin(), moment.roots.end(),
-                       [&](const Root& root) { return root.header && root.value == node; });
-}
-
 // Every node of the picture (a node just freed too, which the picture still shows), row by row
 // from the left, and null; for a variable, also a node that is not in the picture yet, as one that
 // allocation returns.
@@ -91,7 +86,7 @@ std::size_t storedNode(std::vector<Choice>& choices, const Moment& before, Addre
 }  // namespace
 
 std::string choiceName(const Layout& layout, const Moment& moment, Address node) {
-    if (isHeader(moment, node)) {
+    if (observe::isHeader(moment, node)) {
         return "header";
     }
     const std::optional<Target> place = placeOf(layout, node);

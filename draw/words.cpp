@@ -38,11 +38,6 @@ std::string joined(std::string_view a, std::string_view b, std::string_view c) {
     return whole;
 }
 
-bool isHeader(const Moment& moment, Address node) {
-    return std::any_of(moment.roots.begin(), moment.roots.end(),
-                       [&](const Root& root) { return root.header && root.value == node; });
-}
-
 std::string pointee(const Moment& moment, Address node) {
     return node == 0 ? "null" : nameOf(moment, node);
 }
@@ -242,7 +237,7 @@ std::string ordinal(std::size_t position) {
 }
 
 std::string nameOf(const Moment& moment, Address node) {
-    if (isHeader(moment, node)) {
+    if (observe::isHeader(moment, node)) {
         return "header";
     }
     const auto found = moment.nodes.find(node);

@@ -135,6 +135,11 @@ std::vector<Address> chainFrom(const Moment& moment, Address first) {
     return chain;
 }
 
+bool isHeader(const Moment& moment, Address node) {
+    return std::any_of(moment.roots.begin(), moment.roots.end(),
+                       [&](const Root& root) { return root.header && root.value == node; });
+}
+
 Effect apply(Moment& moment, const Record& record, const SiteTable& table) {
     if (record.site == kReleaseSite) {
         if (const auto node = moment.nodes.find(record.address); node != moment.nodes.end()) {

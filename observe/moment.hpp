@@ -82,6 +82,9 @@ Moment snapshot(std::vector<Root> roots);
 // way (a link may lead back, halfway through a reversal); empty for null.
 std::vector<Address> chainFrom(const Moment& moment, Address first);
 
+// Whether `node` is the header node that a root of the moment stands behind.
+bool isHeader(const Moment& moment, Address node);
+
 // What a record did, for the page to count and tell.
 enum class Effect : std::uint8_t {
     None,      // a load, a call, a return, a release, or a site the table does not know
