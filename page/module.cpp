@@ -340,17 +340,14 @@ const char* askedWord(draw::Asked asked) {
     return "";
 }
 
-// The moment just before a step's write: from the one last shown when it is the write before.
+// The moment just before a step's write: the one after the write before (which the page has
+// mostly just shown), with the records made since, up to this write's own.
 observe::Moment momentBefore(std::size_t step, std::size_t write) {
     const observe::Step& chosen = lastRun.steps[step];
-    observe::Moment moment = chosen.start;
-    std::size_t from = chosen.firstRecord;
-    if (shown && shown->step == step && write > 0 && shown->write == write - 1) {
-        moment = shown->moment;
-        from = chosen.writes[write - 1] + 1;
-    }
-    for (std::size_t at = from; at < chosen.writes[write]; ++at) {
-        observe::apply(moment, lastRun.records[at], *table);
+    observe::Moment moment = write == 0 ? chosen.start : momentAt(step, write - 1).moment;
+    const std::size_t from = write == 0 ? chosen.firstRecord : chosen.writes[write - 1] + 1;
+    if (chosen.writes[write] > from) {
+        observe::replay(moment, lastRun, from, chosen.writes[write] - 1, *table);
     }
     return moment;
 }
