@@ -470,43 +470,37 @@ async function answer(section, id) {
     storedName: stored.name, line: question.line,
   };
   section.answers.set(positionKey(question.at, question.write), given);
-  section.asking = null;
-  section.at = question.at;
-  section.write = question.write;
-  keepPosition();
-  const end = atStepEnd(section) ? ` ${counters(section).step} ends. ${tallyOf(section)}.` : "";
-  await render(section, `${verdictOf(given)}${end}`);
-  section.nextWrite.focus();
+  await showAsked(section, question, () => {
+    const end = atStepEnd(section) ? ` ${counters(section).step} ends. ${tallyOf(section)}.` : "";
+    return `${verdictOf(given)}${end}`;
+  });
 }
 
 // Shows the write waiting without an answer.
 async function reveal(section) {
-  const question = section.asking;
-  if (question === null) {
-    return;
+  if (section.asking !== null) {
+    await showAsked(section, section.asking, () => "write");
   }
+}
+
+// Shows the write a question was about, saying what `say()` gives once it is the moment shown; the
+// focus goes to Next write, to go on.
+async function showAsked(section, question, say) {
   section.asking = null;
   section.at = question.at;
   section.write = question.write;
   keepPosition();
-  await render(section, "write");
+  await render(section, say());
   section.nextWrite.focus();
 }
 
-function writeBy(section, by) {
+// Moves back by one write, across steps. (Forward goes through `forward`, which may ask first.)
+function writeBack(section) {
   section.asking = null;
-  if (by > 0 && atEnd(section)) {
+  if (atStart(section)) {
     return false;
   }
-  if (by < 0 && atStart(section)) {
-    return false;
-  }
-  if (by > 0 && section.write < lastWrite(section, section.at)) {
-    section.write += 1;
-  } else if (by > 0) {
-    section.at += 1;
-    section.write = 0;
-  } else if (section.write > 0) {
+  if (section.write > 0) {
     section.write -= 1;
   } else {
     section.at -= 1;
@@ -661,7 +655,7 @@ function wire(section, cap) {
   onClick(section.nextStep, () => move(section, stepTo(section, section.at + 1), "step"));
   onClick(section.stepStart, () => move(section, startOf(section, section.at), "step"));
   onClick(section.nextStepStart, () => move(section, startOf(section, section.at + 1), "step"));
-  onClick(section.previousWrite, () => move(section, writeBy(section, -1), "write"));
+  onClick(section.previousWrite, () => move(section, writeBack(section), "write"));
   onClick(section.nextWrite, () => forward(section, "write"));
   section.play.addEventListener("click", () => togglePlay(section));
   // Predict: switched on or off, or asked about other writes, from the moment shown.
@@ -708,8 +702,8 @@ function wire(section, cap) {
       return;
     }
     const moves = {
-      ArrowLeft: () => (event.shiftKey ? [stepTo(section, section.at - 1), "step"] : [writeBy(section, -1), "write"]),
-      ArrowRight: () => (event.shiftKey ? [stepTo(section, section.at + 1), "step"] : [writeBy(section, 1), "write"]),
+      ArrowLeft: () => (event.shiftKey ? [stepTo(section, section.at - 1), "step"] : [writeBack(section), "write"]),
+      ArrowRight: () => [stepTo(section, section.at + 1), "step"], // Shift+→; → alone went forward above
       Home: () => [startOf(section, section.at), "step"],
       PageDown: () => [startOf(section, section.at + 1), "step"],
     };
