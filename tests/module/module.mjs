@@ -16,6 +16,10 @@ export async function openModule(options = {}) {
                      ...options });
 }
 
+// The programs' own values, as the module holds them: list A's, list B's, and turnabout's.
+export const ownValues = ({ exports, text }) =>
+  [0, 1, 2].map((list) => text(exports.defaultValues(list)).split(" ").map(Number));
+
 // Runs a program on `lists` (arrays of values) and reads every step and every write of it: each
 // write's words, its picture (standalone, with its key), its picture in text, the output by then,
 // its place in the source ({ file, first, last, line }), the functions running, the picture as the

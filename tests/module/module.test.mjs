@@ -5,7 +5,7 @@ import { execFileSync } from "node:child_process";
 import { resolve } from "node:path";
 import { test } from "node:test";
 import { TraceFull } from "../../page/lists_module.mjs";
-import { openModule, runProgram, siteTable } from "./module.mjs";
+import { openModule, ownValues, runProgram, siteTable } from "./module.mjs";
 
 const module = await openModule();
 const rows = siteTable.trim().split("\n").map((row) => row.split(" "));
@@ -148,7 +148,7 @@ test("a run at the cap stays far within the record bound", () => {
 
 test("the last write of each program's own run shows the bytes the program writes", () => {
   const build = resolve(process.env.LISTDEMO_BUILD ?? "build/ci");
-  const defaults = [0, 1, 2].map((list) => module.text(module.exports.defaultValues(list)).split(" ").map(Number));
+  const defaults = ownValues(module);
   for (const [program, lists] of [["weave", [defaults[0], defaults[1]]], ["turnabout", [defaults[2]]]]) {
     const steps = runProgram(module, program, lists);
     const native = execFileSync(`${build}/${program}/${program}`, { encoding: "utf8" });

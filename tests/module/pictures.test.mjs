@@ -4,11 +4,11 @@
 // the write changed is marked as set by this write and named as the part to follow.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { openModule, runProgram } from "./module.mjs";
+import { openModule, ownValues, runProgram } from "./module.mjs";
 import { bandsIn, focusOf, inside, keyEntries, linesIn, markedNodesIn, nodesIn, overlap, rowAt, samplesOf, sizeOf, swatchesIn, textsIn, tipsIn } from "./picture.mjs";
 
 const module = await openModule();
-const defaults = [0, 1, 2].map((list) => module.text(module.exports.defaultValues(list)).split(" ").map(Number));
+const defaults = ownValues(module);
 
 const runs = [
   ["weave", [defaults[0], defaults[1]], "its own values"],

@@ -3,12 +3,12 @@
 // values in scope), and its answer, which must be what the write, as recorded, stored.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { openModule, runProgram } from "./module.mjs";
+import { openModule, ownValues, runProgram } from "./module.mjs";
 import { nodesIn, rowAt } from "./picture.mjs";
 
 const module = await openModule();
 const { exports, text } = module;
-const defaults = [0, 1, 2].map((list) => text(exports.defaultValues(list)).split(" ").map(Number));
+const defaults = ownValues(module);
 
 const runs = [
   ["weave", [defaults[0], defaults[1]]],
