@@ -23,10 +23,17 @@ const kib = (bytes) => `${Math.round(bytes / 1024).toLocaleString("en")} KiB`;
 
 const moduleInBase64 = readFileSync(pagePath, "utf8").match(/const moduleInGzipBase64 = "([^"]+)"/)[1];
 const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM ??
-    execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim(),
-  args: ["--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--no-first-run", "--disable-gpu", "--disable-quic", "--js-flags=--expose-gc"],
+  executablePath:
+    process.env.CHROMIUM ?? execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim(),
+  args: [
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--no-first-run",
+    "--disable-gpu",
+    "--disable-quic",
+    "--js-flags=--expose-gc",
+  ],
 });
 
 // From the start of the navigation to the moment the first picture is in the document.
@@ -69,20 +76,21 @@ await weave.getByLabel("List B", { exact: true }).fill(cap);
 // From a click to the new picture in the page, and the page's work on it done: the picture box
 // scrolled to what the write changed, the source to its line. A mutation's observer is called
 // once the script that made it has run to its end, and the page does that work in the same run.
-const timeClick = (name) => page.evaluate(async (button) => {
-  const section = document.querySelector('section[data-program="weave"]');
-  const box = section.querySelector(".picture");
-  const target = [...section.querySelectorAll("button")].find((b) => b.textContent === button);
-  const shown = new Promise((done) => {
-    new MutationObserver((_, observer) => {
-      observer.disconnect();
-      done(performance.now());
-    }).observe(box, { childList: true });
-  });
-  const start = performance.now();
-  target.click();
-  return (await shown) - start;
-}, name);
+const timeClick = (name) =>
+  page.evaluate(async (button) => {
+    const section = document.querySelector('section[data-program="weave"]');
+    const box = section.querySelector(".picture");
+    const target = [...section.querySelectorAll("button")].find((b) => b.textContent === button);
+    const shown = new Promise((done) => {
+      new MutationObserver((_, observer) => {
+        observer.disconnect();
+        done(performance.now());
+      }).observe(box, { childList: true });
+    });
+    const start = performance.now();
+    target.click();
+    return (await shown) - start;
+  }, name);
 
 const runToPicture = [];
 for (let run = 0; run < runs; run += 1) {
@@ -90,7 +98,9 @@ for (let run = 0; run < runs; run += 1) {
 }
 await weave.getByText("Step 1 of 46", { exact: true }).waitFor();
 const nextWrite = [];
-while ((await weave.getByRole("button", { name: "Next write", exact: true }).getAttribute("aria-disabled")) !== "true") {
+while (
+  (await weave.getByRole("button", { name: "Next write", exact: true }).getAttribute("aria-disabled")) !== "true"
+) {
   nextWrite.push(await timeClick("Next write"));
 }
 const session = await page.context().newCDPSession(page);
@@ -101,12 +111,20 @@ await browser.close();
 
 const moduleBytes = Buffer.from(moduleInBase64, "base64");
 console.log(`page                          ${statSync(pagePath).size} bytes`);
-console.log(`module in it                  ${gunzipSync(moduleBytes).length} bytes, gzipped ${moduleBytes.length}` +
-            ` (${moduleInBase64.length} in base64)`);
-console.log(`open to first picture         ${ms(median(firstPicture))} median of ${runs}` +
-            ` (${ms(Math.min(...firstPicture))} to ${ms(Math.max(...firstPicture))})`);
-console.log(`Run at the cap, to its picture ${ms(median(runToPicture))} median of ${runs}` +
-            ` (${ms(Math.min(...runToPicture))} to ${ms(Math.max(...runToPicture))})`);
-console.log(`Next write, picture scrolled ${ms(median(nextWrite))} median of ${nextWrite.length} writes at the cap` +
-            ` (at most ${ms(Math.max(...nextWrite))})`);
+console.log(
+  `module in it                  ${gunzipSync(moduleBytes).length} bytes, gzipped ${moduleBytes.length}` +
+    ` (${moduleInBase64.length} in base64)`,
+);
+console.log(
+  `open to first picture         ${ms(median(firstPicture))} median of ${runs}` +
+    ` (${ms(Math.min(...firstPicture))} to ${ms(Math.max(...firstPicture))})`,
+);
+console.log(
+  `Run at the cap, to its picture ${ms(median(runToPicture))} median of ${runs}` +
+    ` (${ms(Math.min(...runToPicture))} to ${ms(Math.max(...runToPicture))})`,
+);
+console.log(
+  `Next write, picture scrolled ${ms(median(nextWrite))} median of ${nextWrite.length} writes at the cap` +
+    ` (at most ${ms(Math.max(...nextWrite))})`,
+);
 console.log(`memory kept after the run     modules ${modules.map(kib).join(" + ")}, script heap ${kib(usedSize)}`);

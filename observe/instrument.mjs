@@ -74,8 +74,12 @@ function lineRows(text) {
 function rowAt(rows, address) {
   let found = null;
   for (let i = 0; i + 1 < rows.length; i += 1) {
-    if (!rows[i].end && rows[i].address <= address && address < rows[i + 1].address &&
-        (found === null || rows[i].address >= found.address)) {
+    if (
+      !rows[i].end &&
+      rows[i].address <= address &&
+      address < rows[i + 1].address &&
+      (found === null || rows[i].address >= found.address)
+    ) {
       found = rows[i];
     }
   }
@@ -128,8 +132,12 @@ function listFunctions(tree) {
   const visit = (entry, into) => {
     for (const child of entry.children) {
       const a = child.attributes;
-      if (child.tag === "DW_TAG_subprogram" && a.DW_AT_low_pc && a.DW_AT_frame_base &&
-          listFolders.test(fromRoot(quoted(a.DW_AT_decl_file)))) {
+      if (
+        child.tag === "DW_TAG_subprogram" &&
+        a.DW_AT_low_pc &&
+        a.DW_AT_frame_base &&
+        listFolders.test(fromRoot(quoted(a.DW_AT_decl_file)))
+      ) {
         const frame = /DW_OP_WASM_location 0x0 0x([0-9a-f]+)/.exec(a.DW_AT_frame_base);
         const fn = {
           name: quoted(a.DW_AT_name),
@@ -147,8 +155,12 @@ function listFunctions(tree) {
       } else if (into && (child.tag === "DW_TAG_variable" || child.tag === "DW_TAG_formal_parameter")) {
         const offset = /DW_OP_fbreg \+?(-?\d+)/.exec(a.DW_AT_location ?? "");
         if (offset) {
-          into.fn.variables.push({ name: quoted(a.DW_AT_name), offset: Number(offset[1]),
-                                   holds: holdsOf(quoted(a.DW_AT_type)), scope: into.scope });
+          into.fn.variables.push({
+            name: quoted(a.DW_AT_name),
+            offset: Number(offset[1]),
+            holds: holdsOf(quoted(a.DW_AT_type)),
+            scope: into.scope,
+          });
         }
       } else if (!into) {
         visit(child, null);
@@ -184,14 +196,19 @@ function closingLine(file, firstLine) {
 const functionAt = (address) => functions.find((fn) => fn.low <= address && address < fn.high);
 for (const fn of functions) {
   const own = rows.filter((row) => !row.end && fn.low <= row.address && row.address < fn.high);
-  fn.lastLine = Math.max(closingLine(fn.file, fn.firstLine), ...own.filter((row) => row.file === fn.file).map((row) => row.line));
+  fn.lastLine = Math.max(
+    closingLine(fn.file, fn.firstLine),
+    ...own.filter((row) => row.file === fn.file).map((row) => row.line),
+  );
   fn.prologueEnd = own.find((row) => row.prologueEnd)?.address ?? fn.low;
 }
 
 // wasm-opt's text goes to its standard output; the warning that it writes no module is expected.
-const text = execFileSync(wasmOpt, [modulePath, ...passes, "--print"],
-                          { encoding: "utf8", maxBuffer: 1 << 30, stdio: ["ignore", "pipe", "ignore"] })
-  .split("\n");
+const text = execFileSync(wasmOpt, [modulePath, ...passes, "--print"], {
+  encoding: "utf8",
+  maxBuffer: 1 << 30,
+  stdio: ["ignore", "pipe", "ignore"],
+}).split("\n");
 
 const codeOffset = (line) => /;; code offset: 0x([0-9a-f]+)/.exec(line ?? "");
 const constant = (line) => Number(/\(i32\.const (-?\d+)\)/.exec(line)[1]);
@@ -214,7 +231,7 @@ for (let i = 0; i < text.length; i += 1) {
       end += 1;
     }
     const first = text.slice(i, end).map(codeOffset).find(Boolean);
-    fn = first ? functionAt(parseInt(first[1], 16)) ?? null : null;
+    fn = first ? (functionAt(parseInt(first[1], 16)) ?? null) : null;
     continue;
   }
   if (fn === null) {
@@ -227,8 +244,11 @@ for (let i = 0; i < text.length; i += 1) {
     // A body that ends in a return logs its exit twice: at the return and at the body's end,
     // which comes first.
     const after = nextCode(i + 3);
-    if (kind === "exit" && text[after].trim() === "(block" &&
-        /^\s*\(call \$log_execution$/.test(text[nextCode(after + 1)])) {
+    if (
+      kind === "exit" &&
+      text[after].trim() === "(block" &&
+      /^\s*\(call \$log_execution$/.test(text[nextCode(after + 1)])
+    ) {
       kind = "exit-again";
     }
     if (kind === "entry" || kind === "exit") {
@@ -246,8 +266,14 @@ for (let i = 0; i < text.length; i += 1) {
   if (!at) {
     fail(`no code offset for the ${kind} at line ${i + 1} of wasm-opt's text`);
   }
-  const site = { number: constant(text[i + 1]), bytes: constant(text[i + 2]), offset: constant(text[i + 3]),
-                 at: parseInt(at[1], 16), operation, fn };
+  const site = {
+    number: constant(text[i + 1]),
+    bytes: constant(text[i + 2]),
+    offset: constant(text[i + 3]),
+    at: parseInt(at[1], 16),
+    operation,
+    fn,
+  };
   const row = rowAt(rows, site.at);
   if (!row || !listFolders.test(row.file)) {
     continue; // code of a library that the list code's function holds inline
@@ -262,8 +288,9 @@ for (let i = 0; i < text.length; i += 1) {
     continue;
   }
   if (inFrame) {
-    const variable = fn.variables.find((v) => v.offset === site.offset &&
-      (v.scope[1] === 0 || (v.scope[0] <= site.at && site.at < v.scope[1])));
+    const variable = fn.variables.find(
+      (v) => v.offset === site.offset && (v.scope[1] === 0 || (v.scope[0] <= site.at && site.at < v.scope[1])),
+    );
     if (!variable) {
       fail(`a store at ${fn.file}:${site.line} writes no variable of ${fn.name} that the debug information names`);
     }
@@ -330,8 +357,10 @@ for (const log of logs.sort((x, y) => x.number - y.number)) {
   out.push(`${log.kind} ${log.number} ${log.fn.index}`);
 }
 for (const s of sites.sort((x, y) => x.number - y.number)) {
-  out.push(s.kind === "load"
-    ? `load ${s.number} ${s.fn.index} ${s.line} ${s.at}`
-    : `store ${s.number} ${s.fn.index} ${s.line} ${s.at} ${s.variable?.index ?? "-"} ${s.onEntry ? 1 : 0}`);
+  out.push(
+    s.kind === "load"
+      ? `load ${s.number} ${s.fn.index} ${s.line} ${s.at}`
+      : `store ${s.number} ${s.fn.index} ${s.line} ${s.at} ${s.variable?.index ?? "-"} ${s.onEntry ? 1 : 0}`,
+  );
 }
 writeFileSync(sitesPath, `${out.join("\n")}\n`);

@@ -36,17 +36,32 @@ const memoryPages = { initial: Number(initialPages), maximum: Number(maximumPage
 // (clang-tidy's NOLINT, cppcheck's suppressions), each line where it stands, so that every line
 // keeps its number.
 const toolComment = /^\s*\/\/\s*(NOLINT|cppcheck-suppress)/;
-const forLearners = (source) => source.split("\n").map((line) => (toolComment.test(line) ? ""
-  : line.replace(/\s*\/\/\s*(NOLINT|cppcheck-suppress)\b.*$/, ""))).join("\n");
+const forLearners = (source) =>
+  source
+    .split("\n")
+    .map((line) => (toolComment.test(line) ? "" : line.replace(/\s*\/\/\s*(NOLINT|cppcheck-suppress)\b.*$/, "")))
+    .join("\n");
 
 // The files the table names, as the repository holds them, as a learner reads them.
-const files = [...new Set(sites.split("\n").filter((row) => row.startsWith("function "))
-  .map((row) => row.split(" ")[3]))].sort();
-const sources = Object.fromEntries(files.map((file) => [file, forLearners(readFileSync(join(sourceRoot, file), "utf8"))]));
+const files = [
+  ...new Set(
+    sites
+      .split("\n")
+      .filter((row) => row.startsWith("function "))
+      .map((row) => row.split(" ")[3]),
+  ),
+].sort();
+const sources = Object.fromEntries(
+  files.map((file) => [file, forLearners(readFileSync(join(sourceRoot, file), "utf8"))]),
+);
 
 // The style that every picture of the module carries.
-const lists = await openLists({ lists: await WebAssembly.compile(moduleBytes),
-                                observer: await WebAssembly.compile(observerBytes), sites, memoryPages });
+const lists = await openLists({
+  lists: await WebAssembly.compile(moduleBytes),
+  observer: await WebAssembly.compile(observerBytes),
+  sites,
+  memoryPages,
+});
 const pictureStyle = lists.text(lists.exports.pictureStyle());
 
 // Each goes into its element after a newline; the policy's hashes are of the elements' whole text.
@@ -55,11 +70,14 @@ const loader = read("lists_module.mjs").replace(/^export /gm, "");
 let script = `\n"use strict";\n\n${loader}\n${read("lists.js")}`;
 script = replaceOnce(script, "{{MODULE}}", gzipSync(moduleBytes, { level: 9 }).toString("base64"));
 script = replaceOnce(script, "{{OBSERVER}}", observerBytes.toString("base64"));
-script = replaceOnce(script, "{{SITES}}", JSON.stringify(sites));
-script = replaceOnce(script, "{{SOURCES}}", JSON.stringify(sources));
-script = replaceOnce(script, "{{INITIAL_PAGES}}", String(memoryPages.initial));
-script = replaceOnce(script, "{{MAXIMUM_PAGES}}", String(memoryPages.maximum));
-for (const [name, text, end] of [["lists.css", style, "</style"], ["the script", script, "</script"]]) {
+script = replaceOnce(script, '"{{SITES}}"', JSON.stringify(sites));
+script = replaceOnce(script, '"{{SOURCES}}"', JSON.stringify(sources));
+script = replaceOnce(script, '"{{INITIAL_PAGES}}"', String(memoryPages.initial));
+script = replaceOnce(script, '"{{MAXIMUM_PAGES}}"', String(memoryPages.maximum));
+for (const [name, text, end] of [
+  ["lists.css", style, "</style"],
+  ["the script", script, "</script"],
+]) {
   if (text.toLowerCase().includes(end)) {
     throw new Error(`${name} holds ${end}, which would end it early inside the page`);
   }

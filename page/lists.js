@@ -2,16 +2,17 @@
 // shows of a run comes from the module (lists_module.mjs, written in above): the steps, and for
 // each write the picture, its words, the output and where it is in the source.
 
-// What the module runs on; all are written in when the page is put together.
+// What the module runs on; all are written in when the page is put together, each placeholder (a
+// string, so that the script parses before that too) replaced by its value.
 const moduleInGzipBase64 = "{{MODULE}}";
 const observerInBase64 = "{{OBSERVER}}";
-const siteTable = {{SITES}};
-const listSources = {{SOURCES}};
-const memoryPages = { initial: {{INITIAL_PAGES}}, maximum: {{MAXIMUM_PAGES}} };
+const siteTable = "{{SITES}}";
+const listSources = "{{SOURCES}}";
+const memoryPages = { initial: "{{INITIAL_PAGES}}", maximum: "{{MAXIMUM_PAGES}}" };
 
 const int32Range = [-2147483648, 2147483647];
-const accepted = "a value is digits 0 to 9 with an optional sign (+, - or −), and values are " +
-  "separated by spaces or commas";
+const accepted =
+  "a value is digits 0 to 9 with an optional sign (+, - or −), and values are " + "separated by spaces or commas";
 
 const compiled = Promise.all([
   gunzipBase64(moduleInGzipBase64).then((bytes) => WebAssembly.compile(bytes)),
@@ -29,9 +30,8 @@ function runIn(module, program, lists) {
   const { exports, memory, text } = module;
   const all = lists.flat();
   new Int32Array(memory.buffer, exports.valueBuffer(), all.length).set(all);
-  const count = program === "weave"
-    ? exports.runWeave(lists[0].length, lists[1].length)
-    : exports.runTurnabout(lists[0].length);
+  const count =
+    program === "weave" ? exports.runWeave(lists[0].length, lists[1].length) : exports.runTurnabout(lists[0].length);
   if (count < 0) {
     throw new Error(`${program} takes at most ${exports.valueCap()} values a list`);
   }
@@ -163,8 +163,7 @@ async function moduleOf(section) {
 const writesIn = (section, step) => section.steps[step].writes;
 const lastWrite = (section, step) => Math.max(0, writesIn(section, step) - 1);
 const atStart = (section) => section.at === 0 && section.write === 0;
-const atEnd = (section) =>
-  section.at === section.steps.length - 1 && section.write === lastWrite(section, section.at);
+const atEnd = (section) => section.at === section.steps.length - 1 && section.write === lastWrite(section, section.at);
 
 function counters(section) {
   const writes = writesIn(section, section.at);
@@ -264,7 +263,8 @@ function tallyOf(section) {
   const all = [...section.answers.entries()];
   const inStep = all.filter(([key]) => key.startsWith(`${section.at}.`));
   const right = (answers) => answers.filter(([, answer]) => answer.right).length;
-  return all.length === 0 ? ""
+  return all.length === 0
+    ? ""
     : `Right ${right(inStep)} of ${inStep.length} in this step, ${right(all)} of ${all.length} in the run`;
 }
 
@@ -287,7 +287,8 @@ function whyOf(line, subject, stored) {
 // What the answer to the write shown was: right, or what was chosen against what was stored.
 function verdictOf(answer) {
   const now = answer.kind === "value" ? "is now" : "now points at";
-  return answer.right ? `Right: ${answer.subject} ${now} ${answer.storedName}.`
+  return answer.right
+    ? `Right: ${answer.subject} ${now} ${answer.storedName}.`
     : `Not so: you chose ${answer.name}. ${whyOf(answer.line, answer.subject, answer.storedName)}`;
 }
 
@@ -302,19 +303,21 @@ function showQuestion(section) {
     return;
   }
   section.asked.textContent = question.asked;
-  section.choices.replaceChildren(...question.choices.map((choice, i) => {
-    const button = document.createElement("button");
-    button.type = "button";
-    button.dataset.id = choice.id;
-    if (i < 9) {
-      const key = document.createElement("kbd");
-      key.textContent = String(i + 1);
-      key.setAttribute("aria-hidden", "true");
-      button.append(key);
-    }
-    button.append(choice.name);
-    return button;
-  }));
+  section.choices.replaceChildren(
+    ...question.choices.map((choice, i) => {
+      const button = document.createElement("button");
+      button.type = "button";
+      button.dataset.id = choice.id;
+      if (i < 9) {
+        const key = document.createElement("kbd");
+        key.textContent = String(i + 1);
+        key.setAttribute("aria-hidden", "true");
+        button.append(key);
+      }
+      button.append(choice.name);
+      return button;
+    }),
+  );
 }
 
 // Shows the section's moment. `say` is what the live region says of it: "step" or "write" for the
@@ -324,8 +327,10 @@ async function render(section, say = "") {
   const field = (which) => module.text(module.exports.writeText(section.at, section.write, which));
   const answer = section.answers.get(positionKey(section.at, section.write));
   const wrongNode = answer && !answer.right ? chosenNode(answer) : 0;
-  const picture = (which) => (answer && !answer.right
-    ? module.text(module.exports.answerText(section.at, section.write, wrongNode, which)) : field(which));
+  const picture = (which) =>
+    answer && !answer.right
+      ? module.text(module.exports.answerText(section.at, section.write, wrongNode, which))
+      : field(which);
   const { step, write } = counters(section);
   const words = field(0);
   // The module's own SVG and key, whose every text it escaped: parsed as the page's own markup is.
@@ -397,7 +402,8 @@ function nextOf(section) {
   if (atEnd(section)) {
     return null;
   }
-  return section.write < lastWrite(section, section.at) ? { at: section.at, write: section.write + 1 }
+  return section.write < lastWrite(section, section.at)
+    ? { at: section.at, write: section.write + 1 }
     : { at: section.at + 1, write: 0 };
 }
 
@@ -421,12 +427,22 @@ function questionAt(section, module, { at, write }) {
   const where = field(5);
   const [file, , , line] = where.split(" ");
   const code = (listSources[file] ?? "").split("\n")[Number(line) - 1] ?? "";
-  const choices = field(3).split("\n").filter((row) => row !== "").map((row) => {
-    const [id, name] = row.split("\t");
-    return { id, name };
-  });
+  const choices = field(3)
+    .split("\n")
+    .filter((row) => row !== "")
+    .map((row) => {
+      const [id, name] = row.split("\t");
+      return { id, name };
+    });
   return {
-    at, write, kind, where, line: code, subject: field(2), choices, right: field(4),
+    at,
+    write,
+    kind,
+    where,
+    line: code,
+    subject: field(2),
+    choices,
+    right: field(4),
     asked: `Line ${line}, \`${code.trim()}\`: ${field(1)}`,
   };
 }
@@ -448,9 +464,12 @@ async function forward(section, say) {
   section.at = next.at;
   section.write = next.write;
   keepPosition();
-  await render(section, section.predict && atStepEnd(section) && tallyOf(section) !== ""
-    ? `${say === "write" ? `${counters(section).write}: ` : ""}${counters(section).step} ends. ${tallyOf(section)}.`
-    : say);
+  await render(
+    section,
+    section.predict && atStepEnd(section) && tallyOf(section) !== ""
+      ? `${say === "write" ? `${counters(section).write}: ` : ""}${counters(section).step} ends. ${tallyOf(section)}.`
+      : say,
+  );
   return "moved";
 }
 
@@ -466,8 +485,13 @@ async function answer(section, id) {
   }
   const stored = question.choices.find((c) => c.id === question.right);
   const given = {
-    id, kind: question.kind, name: choice.name, right: id === question.right, subject: question.subject,
-    storedName: stored.name, line: question.line,
+    id,
+    kind: question.kind,
+    name: choice.name,
+    right: id === question.right,
+    subject: question.subject,
+    storedName: stored.name,
+    line: question.line,
   };
   section.answers.set(positionKey(question.at, question.write), given);
   await showAsked(section, question, () => {
@@ -576,8 +600,9 @@ function showFieldError(field, message) {
 // Says, while the fields hold values that did not run, which run is on the screen.
 function markPrevious(section, previous) {
   const shown = previous && section.steps.length > 0;
-  const values = section.fields.map((field, i) =>
-    `${field.labels[0].textContent} ${section.lists[i]?.join(" ") || "empty"}`).join(", ");
+  const values = section.fields
+    .map((field, i) => `${field.labels[0].textContent} ${section.lists[i]?.join(" ") || "empty"}`)
+    .join(", ");
   section.previousRun.hidden = !shown;
   section.previousRun.textContent = shown
     ? `Shown below: the run of ${values}. The values in the fields did not run.`
@@ -599,15 +624,17 @@ async function run(section, cap, { say = "", fromForm = false, position = null }
     markPrevious(section, true);
     if (fromForm) {
       section.fields[wrong].focus();
-      section.announce.textContent = parsed.flatMap((result, i) => (result.error === undefined
-        ? [] : [`${section.fields[i].labels[0].textContent}: ${result.error}`])).join(" ");
+      section.announce.textContent = parsed
+        .flatMap((result, i) =>
+          result.error === undefined ? [] : [`${section.fields[i].labels[0].textContent}: ${result.error}`],
+        )
+        .join(" ");
     }
     return "invalid";
   }
   const lists = parsed.map((result) => result.values);
-  let module = null;
   try {
-    module = section.module ?? (await freshModule());
+    const module = section.module ?? (await freshModule());
     const steps = runIn(module, section.program, lists);
     section.module = module;
     section.lists = lists;
@@ -647,10 +674,11 @@ function wire(section, cap) {
       keepPosition();
     }
   });
-  const onClick = (button, action) => button.addEventListener("click", () => {
-    stopPlaying(section);
-    action();
-  });
+  const onClick = (button, action) =>
+    button.addEventListener("click", () => {
+      stopPlaying(section);
+      action();
+    });
   onClick(section.previousStep, () => move(section, stepTo(section, section.at - 1), "step"));
   onClick(section.nextStep, () => move(section, stepTo(section, section.at + 1), "step"));
   onClick(section.stepStart, () => move(section, startOf(section, section.at), "step"));
@@ -686,7 +714,9 @@ function wire(section, cap) {
   section.element.addEventListener("keydown", (event) => {
     const target = event.target;
     // A field, the speed, and a box that scrolls keep their keys.
-    const own = target instanceof HTMLInputElement || target instanceof HTMLSelectElement ||
+    const own =
+      target instanceof HTMLInputElement ||
+      target instanceof HTMLSelectElement ||
       [section.picture, section.lines, section.output].includes(target);
     if (own || event.altKey || event.ctrlKey || event.metaKey) {
       return;
@@ -772,8 +802,7 @@ async function start(sections, defaults, cap, { changed = false, fragment = loca
   const given = new URLSearchParams(fragment.slice(1));
   // One after the other, so that the first section shows its picture first.
   for (const section of sections) {
-    const names = [...section.fields.map((field) => field.name), `${section.program}-at`,
-                   `${section.program}-predict`];
+    const names = [...section.fields.map((field) => field.name), `${section.program}-at`, `${section.program}-predict`];
     if (changed && !names.some((name) => given.has(name))) {
       continue;
     }
@@ -783,8 +812,8 @@ async function start(sections, defaults, cap, { changed = false, fragment = loca
     section.predictBox.checked = section.predict;
     section.ask.value = section.predict ? practice : section.ask.value;
     section.fields.forEach((field, i) => {
-      field.value = given.get(field.name) ??
-        (changed && section.lists[i] ? section.lists[i].join(" ") : defaults[field.id]);
+      field.value =
+        given.get(field.name) ?? (changed && section.lists[i] ? section.lists[i].join(" ") : defaults[field.id]);
     });
     const position = given.get(`${section.program}-at`);
     const say = changed ? "step" : "";
@@ -832,7 +861,8 @@ async function main() {
   // given: a tick of the other section's Play may have written the address since. A section it
   // names runs again, which stops its Play; the other goes on as it was.
   addEventListener("hashchange", (event) =>
-    start(sections, defaults, cap, { changed: true, fragment: new URL(event.newURL).hash }));
+    start(sections, defaults, cap, { changed: true, fragment: new URL(event.newURL).hash }),
+  );
 }
 
 main();

@@ -23,20 +23,26 @@ const valuesOf = (list) => text(exports.defaultValues(list)).split(" ").map(Numb
 function run(program) {
   const lists = program === "weave" ? [valuesOf(0), valuesOf(1)] : [valuesOf(2)];
   new Int32Array(memory.buffer, exports.valueBuffer(), lists.flat().length).set(lists.flat());
-  const steps = program === "weave"
-    ? exports.runWeave(lists[0].length, lists[1].length)
-    : exports.runTurnabout(lists[0].length);
+  const steps =
+    program === "weave" ? exports.runWeave(lists[0].length, lists[1].length) : exports.runTurnabout(lists[0].length);
   const stepOf = (code) => [...Array(steps).keys()].find((step) => text(exports.stepText(step, 0)).startsWith(code));
   // The last write of a step that the functions `stack` begins with made.
-  const lastWriteOf = (step, stack) => [...Array(exports.writeCount(step)).keys()]
-    .findLast((write) => text(exports.writeText(step, write, 5)).startsWith(stack));
+  const lastWriteOf = (step, stack) =>
+    [...Array(exports.writeCount(step)).keys()].findLast((write) =>
+      text(exports.writeText(step, write, 5)).startsWith(stack),
+    );
   // The write of a step whose words end so.
-  const writeSaying = (step, words) => [...Array(exports.writeCount(step)).keys()]
-    .find((write) => text(exports.writeText(step, write, 0)).endsWith(words));
+  const writeSaying = (step, words) =>
+    [...Array(exports.writeCount(step)).keys()].find((write) =>
+      text(exports.writeText(step, write, 0)).endsWith(words),
+    );
   const picture = (step, write) => text(exports.writeText(step, write, 1));
   // The picture after a write whose question was answered with the node whose value is `name` (or "null").
   const answered = (step, write, name) => {
-    const choices = text(exports.questionText(step, write, 3)).trimEnd().split("\n").map((line) => line.split("\t"));
+    const choices = text(exports.questionText(step, write, 3))
+      .trimEnd()
+      .split("\n")
+      .map((line) => line.split("\t"));
     const [id] = choices.find(([, named]) => named.split(",")[0] === name);
     return text(exports.answerText(step, write, Number(id), 1));
   };
@@ -62,7 +68,11 @@ const turnaboutPictures = {
   "turnabout-halfway": turnabout.picture(reversed, halfway),
   "turnabout-reverse": turnabout.picture(reversed, turnabout.lastWriteOf(reversed, "reverseList")),
   // The reversal's second link write, predicted to point on, at the next element.
-  "turnabout-predicted": turnabout.answered(reversed, turnabout.writeSaying(reversed, "the link of 2 now points at 1."), "3"),
+  "turnabout-predicted": turnabout.answered(
+    reversed,
+    turnabout.writeSaying(reversed, "the link of 2 now points at 1."),
+    "3",
+  ),
 };
 
 for (const [name, svg] of Object.entries({ ...weavePictures, ...turnaboutPictures })) {

@@ -54,15 +54,31 @@ export async function toLastStep(page, program) {
 // since the walk began. The page is first scrolled as a learner scrolls it, the section's controls
 // at the top of the window.
 export async function walkInView(region, through) {
-  const named = (selector, name) => [...region.querySelectorAll(selector)]
-    .find((element) => element.textContent === name || element.getAttribute("aria-label") === name);
-  const buttons = ["Previous step", "Next step", "Start of step", "Start of next step", "Previous write",
-                   "Next write", "Play"].map((name) => [name, named("button", name)]);
-  const counters = [...region.querySelectorAll("span")].filter((span) => /^(Step|Write) \d+ of \d+$/.test(span.textContent));
+  const named = (selector, name) =>
+    [...region.querySelectorAll(selector)].find(
+      (element) => element.textContent === name || element.getAttribute("aria-label") === name,
+    );
+  const buttons = [
+    "Previous step",
+    "Next step",
+    "Start of step",
+    "Start of next step",
+    "Previous write",
+    "Next write",
+    "Play",
+  ].map((name) => [name, named("button", name)]);
+  const counters = [...region.querySelectorAll("span")].filter((span) =>
+    /^(Step|Write) \d+ of \d+$/.test(span.textContent),
+  );
   const box = named("[role=group]", "Picture of the moment");
   const lines = named("figure", "Source").querySelector("ol");
-  const within = (rect, outer) => rect.width > 0 && rect.height > 0 && rect.left >= outer.left - 0.5 &&
-    rect.right <= outer.right + 0.5 && rect.top >= outer.top - 0.5 && rect.bottom <= outer.bottom + 0.5;
+  const within = (rect, outer) =>
+    rect.width > 0 &&
+    rect.height > 0 &&
+    rect.left >= outer.left - 0.5 &&
+    rect.right <= outer.right + 0.5 &&
+    rect.top >= outer.top - 0.5 &&
+    rect.bottom <= outer.bottom + 0.5;
   buttons[0][1].scrollIntoView({ block: "start" });
   const screen = { left: 0, top: 0, right: innerWidth, bottom: innerHeight };
   const started = [scrollX, scrollY];
@@ -73,8 +89,12 @@ export async function walkInView(region, through) {
     moments += 1;
     const at = `${counters[0].textContent}, ${counters[1].textContent}`;
     const said = document.getElementById(box.getAttribute("aria-describedby").split(" ")[0]);
-    const shown = [...buttons, ...counters.map((counter) => ["its counter", counter]), ["the write's words", said],
-                   ["the picture's box", box]];
+    const shown = [
+      ...buttons,
+      ...counters.map((counter) => ["its counter", counter]),
+      ["the write's words", said],
+      ["the picture's box", box],
+    ];
     for (const [name, element] of shown) {
       if (!within(element.getBoundingClientRect(), screen)) {
         problems.push(`${at}: ${name} is not in view`);
@@ -104,7 +124,9 @@ export async function walkInView(region, through) {
 // its arrow or words) and the names of the variables that `names` lists, that are not inside the
 // part of the box in view.
 export async function outOfBox(region, names) {
-  const box = [...region.querySelectorAll("[role=group]")].find((group) => group.getAttribute("aria-label") === "Picture of the moment");
+  const box = [...region.querySelectorAll("[role=group]")].find(
+    (group) => group.getAttribute("aria-label") === "Picture of the moment",
+  );
   for (let still = 0, last = ""; still < 5;) {
     await new Promise((done) => requestAnimationFrame(done));
     const now = `${box.scrollLeft} ${box.scrollTop}`;
@@ -113,25 +135,36 @@ export async function outOfBox(region, names) {
   }
   const view = box.getBoundingClientRect();
   const svg = box.querySelector("svg");
-  const marked = [...svg.querySelectorAll(".band, .trail, .now")]
-    .map((element) => [element.textContent || element.getAttribute("class"), element]);
-  const named = [...svg.querySelectorAll("text.name")].filter((text) => names.includes(text.textContent))
+  const marked = [...svg.querySelectorAll(".band, .trail, .now")].map((element) => [
+    element.textContent || element.getAttribute("class"),
+    element,
+  ]);
+  const named = [...svg.querySelectorAll("text.name")]
+    .filter((text) => names.includes(text.textContent))
     .map((text) => [text.textContent, text]);
-  return [...marked, ...named].filter(([, element]) => {
-    const rect = element.getBoundingClientRect();
-    return rect.left < view.left - 0.5 || rect.right > view.left + box.clientWidth + 0.5 ||
-      rect.top < view.top - 0.5 || rect.bottom > view.top + box.clientHeight + 0.5;
-  }).map(([name]) => name);
+  return [...marked, ...named]
+    .filter(([, element]) => {
+      const rect = element.getBoundingClientRect();
+      return (
+        rect.left < view.left - 0.5 ||
+        rect.right > view.left + box.clientWidth + 0.5 ||
+        rect.top < view.top - 0.5 ||
+        rect.bottom > view.top + box.clientHeight + 0.5
+      );
+    })
+    .map(([name]) => name);
 }
 
 // In the page: each line of the key that reaches past its box, or the key wider than it.
 export function keyCut(region) {
   const key = [...region.querySelectorAll("[role=group]")].find((group) => group.getAttribute("aria-label") === "Key");
   const edge = key.getBoundingClientRect();
-  const cut = [...key.querySelectorAll("li")].filter((line) => {
-    const rect = line.getBoundingClientRect();
-    return rect.left < edge.left - 0.5 || rect.right > edge.right + 0.5;
-  }).map((line) => line.textContent);
+  const cut = [...key.querySelectorAll("li")]
+    .filter((line) => {
+      const rect = line.getBoundingClientRect();
+      return rect.left < edge.left - 0.5 || rect.right > edge.right + 0.5;
+    })
+    .map((line) => line.textContent);
   return key.scrollWidth > key.clientWidth ? [...cut, "the key is wider than its box"] : cut;
 }
 
@@ -149,13 +182,22 @@ export function questionIn(region) {
     return null;
   }
   const [group, name] = named;
-  const nameOf = (button) => [...button.childNodes]
-    .filter((node) => !(node.nodeType === Node.ELEMENT_NODE && node.getAttribute("aria-hidden") === "true"))
-    .map((node) => node.textContent).join("");
+  const nameOf = (button) =>
+    [...button.childNodes]
+      .filter((node) => !(node.nodeType === Node.ELEMENT_NODE && node.getAttribute("aria-hidden") === "true"))
+      .map((node) => node.textContent)
+      .join("");
   const answers = [...group.querySelectorAll("button")].map(nameOf).filter((answer) => answer !== "Show the write");
-  const next = [...region.querySelectorAll("figure")].find((figure) => figure.getAttribute("aria-label") === "Source")
+  const next = [...region.querySelectorAll("figure")]
+    .find((figure) => figure.getAttribute("aria-label") === "Source")
     .querySelector("li[aria-current=step]");
-  return { name, answers, next: next?.value ?? null, focused: nameOf(document.activeElement), hint: group.textContent.includes("Keys: 1 to 9 choose an answer") };
+  return {
+    name,
+    answers,
+    next: next?.value ?? null,
+    focused: nameOf(document.activeElement),
+    hint: group.textContent.includes("Keys: 1 to 9 choose an answer"),
+  };
 }
 
 // In the page: the values of the nodes the picture outlines, as a wrong answer's (dash-dot) and as
@@ -164,22 +206,27 @@ export function outlinedIn(region) {
   const svg = region.querySelector("svg[role=img]");
   const around = (outline) => {
     const box = outline?.getBoundingClientRect();
-    const node = box && [...svg.querySelectorAll("g.node")].find((g) => {
-      const cell = g.querySelector("rect").getBoundingClientRect();
-      return cell.left >= box.left && cell.right <= box.right && cell.top >= box.top && cell.bottom <= box.bottom;
-    });
+    const node =
+      box &&
+      [...svg.querySelectorAll("g.node")].find((g) => {
+        const cell = g.querySelector("rect").getBoundingClientRect();
+        return cell.left >= box.left && cell.right <= box.right && cell.top >= box.top && cell.bottom <= box.bottom;
+      });
     return node?.querySelector("text").textContent ?? null;
   };
   return { chosen: around(svg.querySelector("rect.chosen")), stored: around(svg.querySelector("rect.stored")) };
 }
 
 // In the page: the captions over the nodes of the section's picture, in the order drawn.
-export const captionsIn = (region) => [...region.querySelectorAll("svg[role=img] text.caption")].map((text) => text.textContent);
+export const captionsIn = (region) =>
+  [...region.querySelectorAll("svg[role=img] text.caption")].map((text) => text.textContent);
 
 // In the page: what the page says the step does after the write shown (the picture box's second
 // description).
 export const afterIn = (region) => {
-  const box = [...region.querySelectorAll("[role=group]")].find((group) => group.getAttribute("aria-label") === "Picture of the moment");
+  const box = [...region.querySelectorAll("[role=group]")].find(
+    (group) => group.getAttribute("aria-label") === "Picture of the moment",
+  );
   return document.getElementById(box.getAttribute("aria-describedby").split(" ")[1]).textContent;
 };
 
@@ -189,7 +236,11 @@ export const listenToLive = (region) => {
   const live = region.querySelector("[aria-live=polite]");
   if (!live.said) {
     live.said = [];
-    new MutationObserver(() => live.said.push(live.textContent)).observe(live, { childList: true, characterData: true, subtree: true });
+    new MutationObserver(() => live.said.push(live.textContent)).observe(live, {
+      childList: true,
+      characterData: true,
+      subtree: true,
+    });
   }
   return live.said;
 };
@@ -198,12 +249,12 @@ export const listenToLive = (region) => {
 export const codeIn = (region) => region.querySelector("pre.code").textContent;
 
 // In the page: the key beside the section's picture, in words.
-export const keyIn = (region) => [...region.querySelectorAll("[role=group]")]
-  .find((group) => group.getAttribute("aria-label") === "Key").textContent;
+export const keyIn = (region) =>
+  [...region.querySelectorAll("[role=group]")].find((group) => group.getAttribute("aria-label") === "Key").textContent;
 
 // In the page: what the Play button reads, Play or Pause.
-export const playLabelIn = (region) => [...region.querySelectorAll("button")]
-  .find((button) => ["Play", "Pause"].includes(button.textContent)).textContent;
+export const playLabelIn = (region) =>
+  [...region.querySelectorAll("button")].find((button) => ["Play", "Pause"].includes(button.textContent)).textContent;
 
 // Goes on with Next write (or, by the keys alone, with → on it) until a question waits, and gives
 // it; null at the end of the run.
@@ -222,9 +273,16 @@ export async function toQuestion(page, program, { keys = false } = {}) {
     } else {
       await page.click(program, "Next write");
     }
-    await until(async () => ((await page.evaluateIn(program, questionIn)) !== null ? "moved"
-      : `${await page.read(program, "step")} ${await page.read(program, "write")}` !== at ? "moved" : "waiting"),
-    "moved", `${program}: Next write from ${at}`);
+    await until(
+      async () =>
+        (await page.evaluateIn(program, questionIn)) !== null
+          ? "moved"
+          : `${await page.read(program, "step")} ${await page.read(program, "write")}` !== at
+            ? "moved"
+            : "waiting",
+      "moved",
+      `${program}: Next write from ${at}`,
+    );
   }
 }
 
@@ -235,7 +293,11 @@ async function answerEach(page, program, table, { keys = false } = {}) {
   for (const [index, [line, subject, answer]] of table.entries()) {
     const question = await toQuestion(page, program, { keys });
     assert.ok(question, `question ${index + 1} is asked`);
-    assert.match(question.name, new RegExp(`^Line ${line}, \`.+\`: (where will|what will|which value will) `), `question ${index + 1}`);
+    assert.match(
+      question.name,
+      new RegExp(`^Line ${line}, \`.+\`: (where will|what will|which value will) `),
+      `question ${index + 1}`,
+    );
     assert.ok(question.name.includes(subject), `${question.name} asks about ${subject}`);
     assert.equal(question.next, line, "the line about to run is marked");
     assert.ok(question.answers.includes(answer), `${answer} is among ${question.answers.join(" | ")}`);
@@ -250,7 +312,10 @@ async function answerEach(page, program, table, { keys = false } = {}) {
     } else {
       await page.click(program, answer);
     }
-    await until(async () => ((await page.evaluateIn(program, questionIn)) === null ? "answered" : "waiting"), "answered");
+    await until(
+      async () => ((await page.evaluateIn(program, questionIn)) === null ? "answered" : "waiting"),
+      "answered",
+    );
   }
 }
 
@@ -288,12 +353,18 @@ const ownValues = [
 ];
 
 export const cases = [
-  ...[{ width: 1280, height: 720 }, { width: 1366, height: 768 }].map((screen) => ({
+  ...[
+    { width: 1280, height: 720 },
+    { width: 1366, height: 768 },
+  ].map((screen) => ({
     name: `at ${screen.width} by ${screen.height}, every write of both programs' own runs shows its controls, its words, its picture and its source line at once, and the page stays where it is`,
     async run(page) {
       await page.setViewport(screen);
       await page.open();
-      for (const [program, writes] of [["weave", 267], ["turnabout", 68]]) {
+      for (const [program, writes] of [
+        ["weave", 267],
+        ["turnabout", 68],
+      ]) {
         const walked = await page.evaluateIn(program, walkInView, "run");
         assert.deepEqual(walked.problems, [], program);
         assert.equal(walked.moments, writes, `${program}: every write`);
@@ -320,9 +391,16 @@ export const cases = [
       await page.open("#weave-at=14.108");
       await page.click("weave", "Next write");
       await until(() => page.read("weave", "write"), "Write 109 of 121");
-      assert.equal(await page.read("weave", "said"), "Line 19 of weave/sorted_list.cpp, in insertNode: the link of 112 now points at 120.");
+      assert.equal(
+        await page.read("weave", "said"),
+        "Line 19 of weave/sorted_list.cpp, in insertNode: the link of 112 now points at 120.",
+      );
       assert.deepEqual(await page.evaluateIn("weave", outOfBox, ["current", "node"]), []);
-      for (const [step, write] of [[14, 2], [14, 60], [14, 121]]) {
+      for (const [step, write] of [
+        [14, 2],
+        [14, 60],
+        [14, 121],
+      ]) {
         await page.goTo(`#weave-at=${step}.${write}`);
         await until(() => page.read("weave", "write"), `Write ${write} of 121`);
         assert.deepEqual(await page.evaluateIn("weave", outOfBox, []), [], `write ${write}`);
@@ -346,8 +424,10 @@ export const cases = [
   },
 
   // The release is the last step: every node the run made, freed one by one, each write of it shown.
-  ...[["weave", 15, 45, 21, "weave::freeList(&listA)\nweave::freeList(&listB)\nweave::freeList(&listC)"],
-    ["turnabout", 4, 10, 5, "turnabout::freeList(list)"]].map(([program, steps, writes, nodes, code]) => ({
+  ...[
+    ["weave", 15, 45, 21, "weave::freeList(&listA)\nweave::freeList(&listB)\nweave::freeList(&listC)"],
+    ["turnabout", 4, 10, 5, "turnabout::freeList(list)"],
+  ].map(([program, steps, writes, nodes, code]) => ({
     name: `${program}: the defaults are the program's values; the last step releases all ${nodes} nodes in ${writes} writes, and its output is the program's bytes`,
     async run(page) {
       await page.open();
@@ -359,11 +439,18 @@ export const cases = [
       const freed = (await page.read(program, "text")).split("\n").find((line) => line.startsWith("freed: "));
       assert.equal(freed?.split(", ").length, nodes, `${freed}`);
       assert.deepEqual(await page.evaluateIn(program, captionsIn), Array(nodes).fill("freed"));
-      assert.match(await page.evaluateIn(program, keyIn), /freed: a node the list code released/, "the key is the step's own");
+      assert.match(
+        await page.evaluateIn(program, keyIn),
+        /freed: a node the list code released/,
+        "the key is the step's own",
+      );
       await page.click(program, "Start of step");
       await until(() => page.read(program, "write"), `Write 1 of ${writes}`);
-      assert.deepEqual((await page.evaluateIn(program, captionsIn)).filter((caption) => caption === "freed"), [],
-                       "nothing freed yet at the step's first write");
+      assert.deepEqual(
+        (await page.evaluateIn(program, captionsIn)).filter((caption) => caption === "freed"),
+        [],
+        "nothing freed yet at the step's first write",
+      );
     },
   })),
 
@@ -371,8 +458,14 @@ export const cases = [
     name: "moving back shows each moment as it was, and a new Run shows its own moments, not the run before",
     async run(page) {
       await page.open();
-      const moment = async (program) => (await Promise.all([...["step", "write", "picture", "said", "text", "output", "line"]
-        .map((what) => page.read(program, what)), page.evaluateIn(program, keyIn), page.evaluateIn(program, codeIn)])).join("\n| ");
+      const moment = async (program) =>
+        (
+          await Promise.all([
+            ...["step", "write", "picture", "said", "text", "output", "line"].map((what) => page.read(program, what)),
+            page.evaluateIn(program, keyIn),
+            page.evaluateIn(program, codeIn),
+          ])
+        ).join("\n| ");
       const seen = [await moment("weave")];
       for (let press = 0; press < 6; press += 1) {
         await page.click("weave", "Next write");
@@ -385,13 +478,31 @@ export const cases = [
       }
 
       // The same learner's moves, on a page that opened with 3 4, and on one that showed 1 2 3 4 first.
-      const moves = ["Next write", "Next write", "Next write", "Next write", "Next write", "Next step", "Start of step", "Next step", "Next step", "Previous write"];
+      const moves = [
+        "Next write",
+        "Next write",
+        "Next write",
+        "Next write",
+        "Next write",
+        "Next step",
+        "Start of step",
+        "Next step",
+        "Next step",
+        "Previous write",
+      ];
       const walk = async () => {
         const moments = [await moment("turnabout")];
         for (const move of moves) {
-          const before = await page.read("turnabout", "step") + await page.read("turnabout", "write");
+          const before = (await page.read("turnabout", "step")) + (await page.read("turnabout", "write"));
           await page.click("turnabout", move);
-          await until(async () => (await page.read("turnabout", "step") + await page.read("turnabout", "write") !== before ? "moved" : "still"), "moved", move);
+          await until(
+            async () =>
+              (await page.read("turnabout", "step")) + (await page.read("turnabout", "write")) !== before
+                ? "moved"
+                : "still",
+            "moved",
+            move,
+          );
           moments.push(await moment("turnabout"));
         }
         return moments;
@@ -411,12 +522,20 @@ export const cases = [
   {
     name: "the output at each moment of a print is what the program had written by then, and the words say what comes after",
     async run(page) {
-      for (const [write, output] of [[1, "List A: "], [6, "List A: "], [7, "List A: 0 12 36 89 100 \nList B: "], [13, "List A: 0 12 36 89 100 \nList B: "]]) {
+      for (const [write, output] of [
+        [1, "List A: "],
+        [6, "List A: "],
+        [7, "List A: 0 12 36 89 100 \nList B: "],
+        [13, "List A: 0 12 36 89 100 \nList B: "],
+      ]) {
         await page.open(`#weave-at=13.${write}`);
         await until(() => page.read("weave", "write"), `Write ${write} of 13`);
         assert.equal(await page.read("weave", "output"), output, `write ${write}`);
       }
-      assert.equal(await page.evaluateIn("weave", afterIn), "After this write, before the step ends, the output gets “0 22 43 91 112 120 ⏎”.");
+      assert.equal(
+        await page.evaluateIn("weave", afterIn),
+        "After this write, before the step ends, the output gets “0 22 43 91 112 120 ⏎”.",
+      );
       await page.click("weave", "Previous write");
       await until(() => page.read("weave", "write"), "Write 12 of 13");
       assert.equal(await page.evaluateIn("weave", afterIn), "", "said at the step's last write only");
@@ -434,8 +553,11 @@ export const cases = [
       assert.equal(await page.read("turnabout", "announcement"), "Step 2 of 4 begins");
       await until(() => page.read("turnabout", "step"), "Step 3 of 4");
       assert.equal(await page.read("turnabout", "announcement"), "Step 3 of 4 begins");
-      assert.deepEqual(await page.evaluateIn("turnabout", listenToLive), ["Step 2 of 4 begins", "Step 3 of 4 begins"],
-                       "said once a step, and no write of it");
+      assert.deepEqual(
+        await page.evaluateIn("turnabout", listenToLive),
+        ["Step 2 of 4 begins", "Step 3 of 4 begins"],
+        "said once a step, and no write of it",
+      );
       for (const button of ["Previous step", "Start of step", "Next step", "Start of next step"]) {
         if ((await page.evaluateIn("turnabout", playLabelIn)) === "Play") {
           await page.click("turnabout", "Play");
@@ -444,7 +566,11 @@ export const cases = [
         await page.click("turnabout", button);
         const at = `${await page.read("turnabout", "step")} ${await page.read("turnabout", "write")}`;
         await new Promise((done) => setTimeout(done, 250));
-        assert.equal(`${await page.read("turnabout", "step")} ${await page.read("turnabout", "write")}`, at, `${button} stops Play`);
+        assert.equal(
+          `${await page.read("turnabout", "step")} ${await page.read("turnabout", "write")}`,
+          at,
+          `${button} stops Play`,
+        );
         assert.equal(await page.evaluateIn("turnabout", playLabelIn), "Play", `${button}: Play reads so again`);
       }
       // At a step's first write, Start of step (Home) has nowhere to go, and stops Play all the same.
@@ -471,13 +597,17 @@ export const cases = [
       await until(() => page.read("turnabout", "write"), /^Write [3-9] of 29$/);
       await page.goTo("#turnabout-at=3.2");
       await until(() => page.read("turnabout", "step"), "Step 3 of 4");
-      const weaveAt = await page.read("weave", "step") + await page.read("weave", "write");
+      const weaveAt = (await page.read("weave", "step")) + (await page.read("weave", "write"));
       await new Promise((done) => setTimeout(done, 300));
       assert.equal(await page.read("turnabout", "write"), "Write 2 of 24");
       assert.equal(await page.evaluateIn("turnabout", playLabelIn), "Play");
       assert.match(await page.url(), /[#&]turnabout-at=3\.2(&|$)/, "the address keeps the moment it named");
       assert.equal(await page.evaluateIn("weave", playLabelIn), "Pause");
-      assert.notEqual(await page.read("weave", "step") + await page.read("weave", "write"), weaveAt, "weave goes on");
+      assert.notEqual(
+        (await page.read("weave", "step")) + (await page.read("weave", "write")),
+        weaveAt,
+        "weave goes on",
+      );
     },
   },
 
@@ -550,7 +680,11 @@ export const cases = [
         await page.press(key);
       }
       await new Promise((done) => setTimeout(done, 200));
-      assert.equal(await page.read("weave", "step"), "Step 3 of 15", "a field, the picture, and keys with Ctrl or Alt keep theirs");
+      assert.equal(
+        await page.read("weave", "step"),
+        "Step 3 of 15",
+        "a field, the picture, and keys with Ctrl or Alt keep theirs",
+      );
       assert.equal(await page.read("weave", "write"), "Write 3 of 3");
 
       await page.focusButton("turnabout", "Next step");
@@ -584,10 +718,15 @@ export const cases = [
         assert.equal(await page.read("turnabout", "stack"), "reverseList");
       }
       assert.equal(await page.read("turnabout", "line"), "        current = following;");
-      assert.match(await page.read("turnabout", "text"),
-                   /^list → header → 1 → null\nnot in a list: 2 → 3 → 4 → null\nreverseList: header → header, previous → 1, current → 2, following → 2$/);
+      assert.match(
+        await page.read("turnabout", "text"),
+        /^list → header → 1 → null\nnot in a list: 2 → 3 → 4 → null\nreverseList: header → header, previous → 1, current → 2, following → 2$/,
+      );
       assert.match(await page.read("turnabout", "picture"), /current now points at 2/);
-      assert.equal(await page.read("turnabout", "said"), "Line 26 of turnabout/header_list.cpp, in reverseList: current now points at 2.");
+      assert.equal(
+        await page.read("turnabout", "said"),
+        "Line 26 of turnabout/header_list.cpp, in reverseList: current now points at 2.",
+      );
     },
   },
 
@@ -597,14 +736,20 @@ export const cases = [
       await page.open("#a=1,4&b=2&weave-at=8.1");
       await until(() => page.read("weave", "step"), "Step 8 of 9");
       assert.equal(await page.read("weave", "stack"), "mergeLists");
-      assert.match(await page.read("weave", "text"), /mergeLists: first → listA, second → listB, result → listC, a → 1$/);
+      assert.match(
+        await page.read("weave", "text"),
+        /mergeLists: first → listA, second → listB, result → listC, a → 1$/,
+      );
       await page.focusButton("weave", "Next write");
       for (let write = 1; write < 12; write += 1) {
         await page.press("ArrowRight");
       }
       await until(() => page.read("weave", "write"), "Write 12 of 34");
       assert.equal(await page.read("weave", "stack"), "mergeLists › insertNode › createNode");
-      assert.match(await page.read("weave", "text"), /mergeLists: first → listA, second → listB, result → listC, a → 4, b → 2\n/);
+      assert.match(
+        await page.read("weave", "text"),
+        /mergeLists: first → listA, second → listB, result → listC, a → 4, b → 2\n/,
+      );
       await page.press("Shift+ArrowRight");
       await until(() => page.read("weave", "step"), "Step 9 of 9");
       await page.press("Shift+ArrowLeft");
@@ -650,12 +795,15 @@ export const cases = [
       await page.fill("weave", "List B", "1 ５");
       await page.click("weave", "Run");
       await until(async () => (await page.field("weave", "List B")).invalid, "true");
-      const refused = "“５” is not a whole number: a value is digits 0 to 9 with an optional sign (+, - or −), and values are separated by spaces or commas.";
+      const refused =
+        "“５” is not a whole number: a value is digits 0 to 9 with an optional sign (+, - or −), and values are separated by spaces or commas.";
       assert.equal((await page.field("weave", "List B")).error, refused);
       assert.equal(await page.focused(), "List B");
       assert.equal(await page.read("weave", "announcement"), `List B: ${refused}`);
-      assert.equal(await page.read("weave", "shown"),
-                   "Shown below: the run of List A 12 36 89 100, List B 22 43 91 112 120. The values in the fields did not run.");
+      assert.equal(
+        await page.read("weave", "shown"),
+        "Shown below: the run of List A 12 36 89 100, List B 22 43 91 112 120. The values in the fields did not run.",
+      );
       assert.equal(await page.read("weave", "picture"), picture);
       assert.equal(await page.read("weave", "write"), "Write 2 of 3");
 
@@ -690,8 +838,10 @@ export const cases = [
     name: `a moment the run does not have, #turnabout-at=${position}, is refused with a message, and the run opens at its start`,
     async run(page) {
       await page.open(`#turnabout-at=${position}`);
-      await until(() => page.read("turnabout", "problem"),
-                  `The address asks for the moment “${position}”, which this run cannot show: ${why}. The run opens at its start.`);
+      await until(
+        () => page.read("turnabout", "problem"),
+        `The address asks for the moment “${position}”, which this run cannot show: ${why}. The run opens at its start.`,
+      );
       assert.equal(await page.read("turnabout", "step"), "Step 1 of 4");
       assert.equal(await page.read("turnabout", "write"), "Write 1 of 29");
       assert.equal(await page.read("weave", "problem"), "", "the other section is as it would be");
@@ -704,8 +854,10 @@ export const cases = [
     name: "a write the fragment names past a step of one write is refused in words that count it so",
     async run(page) {
       await page.open("#values=&turnabout-at=2.5");
-      await until(() => page.read("turnabout", "problem"),
-                  "The address asks for the moment “2.5”, which this run cannot show: step 2 has 1 write. The run opens at its start.");
+      await until(
+        () => page.read("turnabout", "problem"),
+        "The address asks for the moment “2.5”, which this run cannot show: step 2 has 1 write. The run opens at its start.",
+      );
       assert.equal(await page.read("turnabout", "step"), "Step 1 of 4");
     },
   },
@@ -723,8 +875,10 @@ export const cases = [
       await until(() => page.read("turnabout", "step"), "Step 3 of 4");
       assert.equal(await page.read("turnabout", "write"), "Write 2 of 14");
       assert.equal((await page.field("turnabout", "Values")).value, "5,6");
-      assert.equal(await page.read("turnabout", "announcement"),
-                   "Step 3 of 4, Write 2 of 14: Line 21 of turnabout/header_list.cpp, in reverseList: current now points at 5.");
+      assert.equal(
+        await page.read("turnabout", "announcement"),
+        "Step 3 of 4, Write 2 of 14: Line 21 of turnabout/header_list.cpp, in reverseList: current now points at 5.",
+      );
       assert.equal(await page.read("weave", "step"), "Step 2 of 15", "weave stays where it was");
       assert.equal(await page.read("weave", "write"), "Write 3 of 3");
 
@@ -732,8 +886,11 @@ export const cases = [
       await page.goTo("#weave-at=5.2");
       await until(() => page.read("weave", "step"), "Step 5 of 15");
       assert.equal(await page.read("weave", "write"), "Write 2 of 8");
-      assert.equal(await page.read("weave", "announcement"), `Step 5 of 15, Write 2 of 8: ${await page.read("weave", "said")}`,
-                   "the moment the fragment names is said, not the one before");
+      assert.equal(
+        await page.read("weave", "announcement"),
+        `Step 5 of 15, Write 2 of 8: ${await page.read("weave", "said")}`,
+        "the moment the fragment names is said, not the one before",
+      );
       assert.equal((await page.field("weave", "List A")).value, "12 36 89 100");
       assert.equal(await page.read("turnabout", "step"), "Step 3 of 4");
       await page.goTo("#turnabout-at=2.1");
@@ -755,8 +912,14 @@ export const cases = [
     async run(page) {
       await page.open("#turnabout-at=2.5&turnabout-predict=links");
       await until(() => page.read("turnabout", "write"), "Write 5 of 5");
-      const nodes = ["header", "1, 2nd node in list's row", "2, 3rd node in list's row", "3, 4th node in list's row",
-                     "4, 5th node in list's row", "null"];
+      const nodes = [
+        "header",
+        "1, 2nd node in list's row",
+        "2, 3rd node in list's row",
+        "3, 4th node in list's row",
+        "4, 5th node in list's row",
+        "null",
+      ];
       const first = await toQuestion(page, "turnabout");
       assert.equal(first.name, "Line 24, `current->next = previous;`: where will the link of 1 point?");
       assert.deepEqual(first.answers, nodes, "every node of the picture, and null");
@@ -770,7 +933,10 @@ export const cases = [
         [24, "the link of 4", nodes[3]],
         [28, "the link of header", nodes[4]],
       ]);
-      assert.equal(await page.read("turnabout", "verdict"), "Right: the link of header now points at 4, 5th node in list's row.");
+      assert.equal(
+        await page.read("turnabout", "verdict"),
+        "Right: the link of header now points at 4, 5th node in list's row.",
+      );
       assert.equal(await page.read("turnabout", "write"), "Write 19 of 24");
       assert.equal(await toQuestion(page, "turnabout"), null, "no other link write in the run");
       assert.equal(await page.read("turnabout", "tally"), "Right 0 of 0 in this step, 5 of 5 in the run");
@@ -783,10 +949,16 @@ export const cases = [
       await page.open("#turnabout-at=2.5&turnabout-predict=links");
       await answerEach(page, "turnabout", [[24, "the link of 1", "null"]]);
       await answerEach(page, "turnabout", [[24, "the link of 2", "3, 4th node in list's row"]]);
-      assert.equal(await page.read("turnabout", "verdict"),
-                   "Not so: you chose 3, 4th node in list's row. `current->next = previous;` sets the link of 2 to what `previous` holds: 1, 2nd node in list's row.");
+      assert.equal(
+        await page.read("turnabout", "verdict"),
+        "Not so: you chose 3, 4th node in list's row. `current->next = previous;` sets the link of 2 to what `previous` holds: 1, 2nd node in list's row.",
+      );
       assert.deepEqual(await page.evaluateIn("turnabout", outlinedIn), { chosen: "3", stored: "1" });
-      assert.match(await page.read("turnabout", "said"), /the link of 2 now points at 1\.$/, "the write shown is the run's");
+      assert.match(
+        await page.read("turnabout", "said"),
+        /the link of 2 now points at 1\.$/,
+        "the write shown is the run's",
+      );
       assert.equal(await page.read("turnabout", "tally"), "Right 1 of 2 in this step, 1 of 2 in the run");
       // Back and on again: the answer stays, and is not asked again.
       await page.click("turnabout", "Previous write");
@@ -803,7 +975,9 @@ export const cases = [
   ...[
     {
       name: "Predict every pointer, on values of one's own: an insertion that walks past two nodes",
-      fragment: "#a=3,9,6&b=&weave-predict=pointers&weave-at=6.1", steps: 9, step: 5,
+      fragment: "#a=3,9,6&b=&weave-predict=pointers&weave-at=6.1",
+      steps: 9,
+      step: 5,
       answers: [
         [10, "node", "a new node, not in the picture yet"],
         [15, "the link of 6", "null"],
@@ -816,7 +990,9 @@ export const cases = [
     },
     {
       name: "Predict the merge of equal values: the copy from B goes in first, the one from A before it",
-      fragment: "#a=5&b=5&weave-predict=links&weave-at=7.1", steps: 8, step: 6,
+      fragment: "#a=5&b=5&weave-predict=links&weave-at=7.1",
+      steps: 8,
+      step: 6,
       answers: [
         [15, "the link of 5", "null"],
         [18, "the link of 5", "null"],
@@ -835,7 +1011,10 @@ export const cases = [
       await until(() => page.read("weave", "step"), `Step ${step} of ${steps}`);
       await answerEach(page, "weave", answers);
       const count = answers.length;
-      assert.equal(await page.read("weave", "tally"), `Right ${count} of ${count} in this step, ${count} of ${count} in the run`);
+      assert.equal(
+        await page.read("weave", "tally"),
+        `Right ${count} of ${count} in this step, ${count} of ${count} in the run`,
+      );
       assert.equal(await page.read("weave", "step"), `Step ${step + 1} of ${steps}`, "the step's questions all asked");
     },
   })),
@@ -844,7 +1023,10 @@ export const cases = [
     name: "Predict on turnabout's header alone: its link is null when made, and null when reversed",
     async run(page) {
       await page.open("#values=&turnabout-predict=links");
-      await answerEach(page, "turnabout", [[15, "the link of 0", "null"], [28, "the link of header", "null"]]);
+      await answerEach(page, "turnabout", [
+        [15, "the link of 0", "null"],
+        [28, "the link of header", "null"],
+      ]);
       assert.equal(await toQuestion(page, "turnabout"), null);
       assert.equal(await page.read("turnabout", "tally"), "Right 0 of 0 in this step, 2 of 2 in the run");
     },
@@ -873,8 +1055,12 @@ export const cases = [
       await until(() => page.read("weave", "step"), "Step 14 of 15");
       const inMerge = await toQuestion(page, "weave");
       assert.ok(inMerge.answers.length > 9, `${inMerge.answers.length} answers`);
-      assert.deepEqual(await page.evaluateIn("weave", (region) => [...region.querySelectorAll(".choices kbd")].map((key) => key.textContent)),
-                       ["1", "2", "3", "4", "5", "6", "7", "8", "9"]);
+      assert.deepEqual(
+        await page.evaluateIn("weave", (region) =>
+          [...region.querySelectorAll(".choices kbd")].map((key) => key.textContent),
+        ),
+        ["1", "2", "3", "4", "5", "6", "7", "8", "9"],
+      );
     },
   },
 
@@ -888,48 +1074,83 @@ export const cases = [
       assert.equal(question.focused, "header", "the first answer has the focus");
       // The arrows go round the answers, both ways.
       await page.press("ArrowLeft");
-      await until(async () => (await page.evaluateIn("turnabout", questionIn)).focused, "null", "← from the first answer");
+      await until(
+        async () => (await page.evaluateIn("turnabout", questionIn)).focused,
+        "null",
+        "← from the first answer",
+      );
       await page.press("ArrowDown");
-      await until(async () => (await page.evaluateIn("turnabout", questionIn)).focused, "header", "↓ from the last answer");
-      const nodes = ["header", "1, 2nd node in list's row", "2, 3rd node in list's row", "3, 4th node in list's row",
-                     "4, 5th node in list's row", "null"];
-      await answerEach(page, "turnabout", [
-        [24, "the link of 1", "null"],
-        [24, "the link of 2", nodes[1]],
-        [24, "the link of 3", nodes[2]],
-        [24, "the link of 4", nodes[3]],
-        [28, "the link of header", nodes[4]],
-      ], { keys: true });
+      await until(
+        async () => (await page.evaluateIn("turnabout", questionIn)).focused,
+        "header",
+        "↓ from the last answer",
+      );
+      const nodes = [
+        "header",
+        "1, 2nd node in list's row",
+        "2, 3rd node in list's row",
+        "3, 4th node in list's row",
+        "4, 5th node in list's row",
+        "null",
+      ];
+      await answerEach(
+        page,
+        "turnabout",
+        [
+          [24, "the link of 1", "null"],
+          [24, "the link of 2", nodes[1]],
+          [24, "the link of 3", nodes[2]],
+          [24, "the link of 4", nodes[3]],
+          [28, "the link of header", nodes[4]],
+        ],
+        { keys: true },
+      );
       assert.equal(await page.read("turnabout", "tally"), "Right 5 of 5 in this step, 5 of 5 in the run");
       assert.equal(await page.focused(), "Next write", "after an answer, the focus is on Next write");
     },
   },
 
-  ...[["links and head pointers", "links", 3], ["every pointer", "pointers", 7], ["every write", "writes", 10]]
-    .map(([label, level, questions]) => ({
-      name: `Predict, asking about ${label}: ${questions} questions in the build of 7 behind its header, each shown on asking`,
-      async run(page) {
-        await page.open(`#values=7&turnabout-predict=${level}`);
-        const asked = [];
-        for (;;) {
-          const question = await toQuestion(page, "turnabout");
-          // The build's questions are about buildList and createNode; printList's, or the
-          // reversal's, come next.
-          if (question === null || (await page.read("turnabout", "where")).startsWith("output/") ||
-              (await page.read("turnabout", "step")) !== "Step 1 of 4") {
-            break;
-          }
-          asked.push(/: (where will the link of|where will \w+ point|what will \w+ hold|which value will the new node hold)/.exec(question.name)?.[1]);
-          await page.click("turnabout", "Show the write");
-          await until(async () => ((await page.evaluateIn("turnabout", questionIn)) === null ? "shown" : "waiting"), "shown");
+  ...[
+    ["links and head pointers", "links", 3],
+    ["every pointer", "pointers", 7],
+    ["every write", "writes", 10],
+  ].map(([label, level, questions]) => ({
+    name: `Predict, asking about ${label}: ${questions} questions in the build of 7 behind its header, each shown on asking`,
+    async run(page) {
+      await page.open(`#values=7&turnabout-predict=${level}`);
+      const asked = [];
+      for (;;) {
+        const question = await toQuestion(page, "turnabout");
+        // The build's questions are about buildList and createNode; printList's, or the
+        // reversal's, come next.
+        if (
+          question === null ||
+          (await page.read("turnabout", "where")).startsWith("output/") ||
+          (await page.read("turnabout", "step")) !== "Step 1 of 4"
+        ) {
+          break;
         }
-        assert.equal(asked.length, questions, asked.join(" | "));
-        assert.equal(await page.read("turnabout", "tally"), "", "showing a write answers nothing");
-        assert.ok(asked.includes("where will the link of"));
-        assert.equal(asked.includes("which value will the new node hold"), level === "writes");
-        assert.equal(asked.some((kind) => /^where will \w+ point$/.test(kind ?? "")), level !== "links");
-      },
-    })),
+        asked.push(
+          /: (where will the link of|where will \w+ point|what will \w+ hold|which value will the new node hold)/.exec(
+            question.name,
+          )?.[1],
+        );
+        await page.click("turnabout", "Show the write");
+        await until(
+          async () => ((await page.evaluateIn("turnabout", questionIn)) === null ? "shown" : "waiting"),
+          "shown",
+        );
+      }
+      assert.equal(asked.length, questions, asked.join(" | "));
+      assert.equal(await page.read("turnabout", "tally"), "", "showing a write answers nothing");
+      assert.ok(asked.includes("where will the link of"));
+      assert.equal(asked.includes("which value will the new node hold"), level === "writes");
+      assert.equal(
+        asked.some((kind) => /^where will \w+ point$/.test(kind ?? "")),
+        level !== "links",
+      );
+    },
+  })),
 
   {
     name: "Predict and what it asks about are kept in the fragment; off, they leave it",
@@ -940,10 +1161,16 @@ export const cases = [
       await until(() => page.url(), /turnabout-at=1\.1&turnabout-predict=pointers$/);
       await page.reload();
       await until(() => page.read("turnabout", "step"), "Step 1 of 4");
-      assert.equal((await toQuestion(page, "turnabout")).name, "Line 15, `node->next = nullptr;`: where will the link of 0 point?",
-                   "pointers asked after the reload, and the value before them not");
+      assert.equal(
+        (await toQuestion(page, "turnabout")).name,
+        "Line 15, `node->next = nullptr;`: where will the link of 0 point?",
+        "pointers asked after the reload, and the value before them not",
+      );
       await page.click("turnabout", "Show the write");
-      assert.match((await toQuestion(page, "turnabout")).name, /^Line 8, `Node\* const header = createNode\(0\);`: where will header point\?$/);
+      assert.match(
+        (await toQuestion(page, "turnabout")).name,
+        /^Line 8, `Node\* const header = createNode\(0\);`: where will header point\?$/,
+      );
       await page.check("turnabout", "Predict", false);
       await until(() => page.url(), /turnabout-at=1\.3$/);
       assert.equal(await page.evaluateIn("turnabout", questionIn), null, "off, nothing is asked");
@@ -956,12 +1183,18 @@ export const cases = [
       await page.open("#turnabout-at=2.5&turnabout-predict=links");
       await page.select("turnabout", "Speed", "20 writes a second");
       await page.click("turnabout", "Play");
-      await until(async () => ((await page.evaluateIn("turnabout", questionIn)) === null ? "playing" : "asked"), "asked");
+      await until(
+        async () => ((await page.evaluateIn("turnabout", questionIn)) === null ? "playing" : "asked"),
+        "asked",
+      );
       assert.equal(await page.read("turnabout", "write"), "Write 3 of 24");
       await until(() => page.disabled("turnabout", "Next write"), "true");
       await new Promise((done) => setTimeout(done, 300));
       assert.equal(await page.read("turnabout", "write"), "Write 3 of 24", "Play waits for the answer");
-      assert.equal((await page.evaluateIn("turnabout", questionIn)).name, "Line 24, `current->next = previous;`: where will the link of 1 point?");
+      assert.equal(
+        (await page.evaluateIn("turnabout", questionIn)).name,
+        "Line 24, `current->next = previous;`: where will the link of 1 point?",
+      );
     },
   },
 
@@ -981,8 +1214,10 @@ export const cases = [
       await page.click("weave", "Run");
       await until(() => page.read("weave", "problem"), /^The run ended with exit status 1: the heap was exhausted/);
       assert.equal(await page.read("weave", "step"), "Step 1 of 15");
-      assert.equal(await page.read("weave", "shown"),
-                   "Shown below: the run of List A 12 36 89 100, List B 22 43 91 112 120. The values in the fields did not run.");
+      assert.equal(
+        await page.read("weave", "shown"),
+        "Shown below: the run of List A 12 36 89 100, List B 22 43 91 112 120. The values in the fields did not run.",
+      );
       await page.click("weave", "Next step");
       await until(() => page.read("weave", "step"), "Step 2 of 15", "the run shown still steps");
       assert.equal(await page.read("weave", "picture"), secondStep, "drawn by the module made again, as before");

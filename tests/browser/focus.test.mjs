@@ -9,8 +9,12 @@ import { expect, open, sectionOf, test } from "./page.mjs";
 // and whether the page scrolled.
 async function followEachWrite(region) {
   const button = (name) => [...region.querySelectorAll("button")].find((b) => b.textContent === name);
-  const box = [...region.querySelectorAll("[role=group]")].find((g) => g.getAttribute("aria-label") === "Picture of the moment");
-  const counters = [...region.querySelectorAll("span")].filter((span) => /^(Step|Write) \d+ of \d+$/.test(span.textContent));
+  const box = [...region.querySelectorAll("[role=group]")].find(
+    (g) => g.getAttribute("aria-label") === "Picture of the moment",
+  );
+  const counters = [...region.querySelectorAll("span")].filter((span) =>
+    /^(Step|Write) \d+ of \d+$/.test(span.textContent),
+  );
   const step = counters[0].textContent;
   const page = [scrollX, scrollY];
   const missed = [];
@@ -22,11 +26,19 @@ async function followEachWrite(region) {
     const bottom = view.top + box.clientTop + box.clientHeight;
     for (const element of box.querySelectorAll("svg .band, svg .trail, svg .now")) {
       // An arrowhead is judged with the line it ends.
-      const rect = (element.classList.contains("tip") ? element.previousElementSibling : element).getBoundingClientRect();
+      const rect = (
+        element.classList.contains("tip") ? element.previousElementSibling : element
+      ).getBoundingClientRect();
       const outside = rect.right < view.left || rect.left > right || rect.bottom < view.top || rect.top > bottom;
       const larger = rect.width > box.clientWidth || rect.height > box.clientHeight;
-      if (outside || (!larger && (rect.left < view.left - 0.5 || rect.right > right + 0.5 ||
-                                  rect.top < view.top - 0.5 || rect.bottom > bottom + 0.5))) {
+      if (
+        outside ||
+        (!larger &&
+          (rect.left < view.left - 0.5 ||
+            rect.right > right + 0.5 ||
+            rect.top < view.top - 0.5 ||
+            rect.bottom > bottom + 0.5))
+      ) {
         missed.push(`${counters[1].textContent}: ${element.textContent || element.getAttribute("class")}`);
       }
     }
@@ -45,9 +57,25 @@ async function followEachWrite(region) {
 const cap = Array.from({ length: 20 }, (_, i) => i + 1).join(",");
 
 const cases = [
-  { name: "on a phone, the merge of the programs' own values", screen: { width: 360, height: 740 }, fragment: "#weave-at=14.1", moments: 121 },
-  { name: "on a phone, the reversal of 12 values", screen: { width: 360, height: 740 }, fragment: "#values=1,2,3,4,5,6,7,8,9,10,11,12&turnabout-at=3.1", moments: 64, program: "turnabout" },
-  { name: "at 1280 by 720, the merge of 20 values a list", screen: { width: 1280, height: 720 }, fragment: `#a=${cap}&b=${cap}&weave-at=45.1`, moments: 1124 },
+  {
+    name: "on a phone, the merge of the programs' own values",
+    screen: { width: 360, height: 740 },
+    fragment: "#weave-at=14.1",
+    moments: 121,
+  },
+  {
+    name: "on a phone, the reversal of 12 values",
+    screen: { width: 360, height: 740 },
+    fragment: "#values=1,2,3,4,5,6,7,8,9,10,11,12&turnabout-at=3.1",
+    moments: 64,
+    program: "turnabout",
+  },
+  {
+    name: "at 1280 by 720, the merge of 20 values a list",
+    screen: { width: 1280, height: 720 },
+    fragment: `#a=${cap}&b=${cap}&weave-at=45.1`,
+    moments: 1124,
+  },
 ];
 
 for (const { name, screen, fragment, moments, program = "weave" } of cases) {
@@ -57,16 +85,24 @@ for (const { name, screen, fragment, moments, program = "weave" } of cases) {
     await page.emulateMedia({ reducedMotion: "reduce" });
     await open(page, fragment);
     const section = sectionOf(page, program);
-    expect(await section.pictureBox.evaluate((box) => box.scrollWidth > box.clientWidth), "the picture is wider than its box").toBe(true);
+    expect(
+      await section.pictureBox.evaluate((box) => box.scrollWidth > box.clientWidth),
+      "the picture is wider than its box",
+    ).toBe(true);
     const followed = await section.region.evaluate(followEachWrite);
     expect(followed.missed).toEqual([]);
     expect(followed.moments).toBe(moments);
   });
 }
 
-test("the box scrolls smoothly to the write unless the reader asks for reduced motion, and then at once", async ({ page }) => {
+test("the box scrolls smoothly to the write unless the reader asks for reduced motion, and then at once", async ({
+  page,
+}) => {
   await page.setViewportSize({ width: 360, height: 740 });
-  for (const [reducedMotion, atOnce] of [["reduce", true], ["no-preference", false]]) {
+  for (const [reducedMotion, atOnce] of [
+    ["reduce", true],
+    ["no-preference", false],
+  ]) {
     await page.emulateMedia({ reducedMotion });
     await open(page, "#weave-at=14.108");
     const weave = sectionOf(page, "weave");

@@ -4,8 +4,8 @@
 import { toLastStep } from "./cases.mjs";
 import { expect, learnerOf, open, sectionOf, test } from "./page.mjs";
 
-const accepted = "a value is digits 0 to 9 with an optional sign (+, - or −), and values are separated by " +
-  "spaces or commas.";
+const accepted =
+  "a value is digits 0 to 9 with an optional sign (+, - or −), and values are separated by " + "spaces or commas.";
 const manyValues = Array.from({ length: 21 }, (_, i) => String(i + 1)).join(" ");
 const longPaste = Array.from({ length: 5000 }, () => "7").join(",");
 const longNumber = "9".repeat(5000);
@@ -25,8 +25,16 @@ const badInputs = [
     text: "\u22122147483649",
     error: "“\u22122147483649” is outside the 32-bit range, -2147483648 to 2147483647.",
   },
-  { name: "more values than the cap", text: manyValues, error: "“21” is value 21: a list holds at most 20 values here." },
-  { name: "a very long paste of values", text: longPaste, error: "“7” is value 21: a list holds at most 20 values here." },
+  {
+    name: "more values than the cap",
+    text: manyValues,
+    error: "“21” is value 21: a list holds at most 20 values here.",
+  },
+  {
+    name: "a very long paste of values",
+    text: longPaste,
+    error: "“7” is value 21: a list holds at most 20 values here.",
+  },
   {
     name: "a very long number",
     text: longNumber,
@@ -70,8 +78,9 @@ for (const { name, text, error } of badInputs) {
     await expect(field).toHaveAccessibleDescription(error);
     await expect(field).toBeFocused();
     await expect(weave.field("List A")).toHaveAttribute("aria-invalid", "false");
-    await expect(weave.region.getByText(/^Shown below: the run of List A 12 36 89 100, List B 22 43 91 112 120\./))
-      .toBeVisible();
+    await expect(
+      weave.region.getByText(/^Shown below: the run of List A 12 36 89 100, List B 22 43 91 112 120\./),
+    ).toBeVisible();
 
     expect(await weave.stepCounter.textContent()).toBe(shown.step);
     expect(await weave.writeCounter.textContent()).toBe(shown.write);

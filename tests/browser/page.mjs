@@ -84,8 +84,10 @@ export function learnerOf(page) {
     write: (s) => s.writeCounter.textContent(),
     output: (s) => s.output.textContent(),
     problem: (s) => s.problem.textContent(),
-    shown: async (s) => ((await s.region.getByText(/^Shown below: /).count()) === 0
-      ? "" : s.region.getByText(/^Shown below: /).textContent()),
+    shown: async (s) =>
+      (await s.region.getByText(/^Shown below: /).count()) === 0
+        ? ""
+        : s.region.getByText(/^Shown below: /).textContent(),
     picture: (s) => s.picture.getAttribute("aria-label"),
     said: (s) => s.pictureBox.evaluate(describedBy),
     announcement: (s) => s.announcement.textContent(),
@@ -101,14 +103,15 @@ export function learnerOf(page) {
     open: (fragment) => open(page, fragment),
     reload: () => page.reload(),
     url: async () => page.url(),
-    limitFirstMemory: () => page.addInitScript(() => {
-      const Memory = WebAssembly.Memory;
-      let made = 0;
-      WebAssembly.Memory = function limited(descriptor) {
-        made += 1;
-        return new Memory(made === 1 ? { ...descriptor, maximum: descriptor.initial } : descriptor);
-      };
-    }),
+    limitFirstMemory: () =>
+      page.addInitScript(() => {
+        const Memory = WebAssembly.Memory;
+        let made = 0;
+        WebAssembly.Memory = function limited(descriptor) {
+          made += 1;
+          return new Memory(made === 1 ? { ...descriptor, maximum: descriptor.initial } : descriptor);
+        };
+      }),
     fill: (program, label, text) => section(program).field(label).fill(text),
     pressIn: (program, label, key) => section(program).field(label).press(key),
     click: (program, name) => section(program).button(name).click(),
@@ -117,10 +120,12 @@ export function learnerOf(page) {
     press: (key) => page.keyboard.press(key),
     setViewport: (size) => page.setViewportSize(size),
     check: (program, label, checked) => section(program).region.getByLabel(label, { exact: true }).setChecked(checked),
-    select: (program, label, option) => section(program).region.getByLabel(label, { exact: true }).selectOption({ label: option }),
-    goTo: (fragment) => page.evaluate((hash) => {
-      location.hash = hash;
-    }, fragment),
+    select: (program, label, option) =>
+      section(program).region.getByLabel(label, { exact: true }).selectOption({ label: option }),
+    goTo: (fragment) =>
+      page.evaluate((hash) => {
+        location.hash = hash;
+      }, fragment),
     evaluateIn: (program, fn, arg) => section(program).region.evaluate(fn, arg),
     read: (program, what) => reads[what](section(program)),
     field: async (program, label) => {
@@ -133,7 +138,7 @@ export function learnerOf(page) {
       };
     },
     disabled: (program, name) => section(program).button(name).getAttribute("aria-disabled"),
-    focused: () => page.evaluate(() => document.activeElement.labels?.[0]?.textContent ??
-                                       document.activeElement.textContent),
+    focused: () =>
+      page.evaluate(() => document.activeElement.labels?.[0]?.textContent ?? document.activeElement.textContent),
   };
 }

@@ -27,7 +27,9 @@ test("the page asks for nothing but itself, while it runs, steps and saves a pic
 });
 
 for (const screen of screens) {
-  test(`no accessibility violation on a ${screen.name} while a question waits, and after a wrong answer`, async ({ page }) => {
+  test(`no accessibility violation on a ${screen.name} while a question waits, and after a wrong answer`, async ({
+    page,
+  }) => {
     await page.setViewportSize(screen);
     await open(page, "#turnabout-at=3.3&turnabout-predict=links");
     const turnabout = sectionOf(page, "turnabout");
@@ -50,9 +52,7 @@ for (const screen of screens) {
       await page.emulateMedia({ colorScheme });
       await open(page);
       const check = async () => {
-        const results = await new AxeBuilder({ page })
-          .withTags(["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"])
-          .analyze();
+        const results = await new AxeBuilder({ page }).withTags(["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"]).analyze();
         expect(results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`)).toEqual([]);
       };
       await check();
@@ -64,7 +64,9 @@ for (const screen of screens) {
     });
   }
 
-  test(`on a ${screen.name} the page needs no sideways scrolling; screenshots of each first and last step`, async ({ page }) => {
+  test(`on a ${screen.name} the page needs no sideways scrolling; screenshots of each first and last step`, async ({
+    page,
+  }) => {
     await page.setViewportSize(screen);
     await open(page);
     const folder = "build/page-screenshots";
@@ -85,7 +87,9 @@ async function overflows(section) {
   return section.pictureBox.evaluate((box) => box.scrollWidth > box.clientWidth);
 }
 
-test("on a phone, a picture of up to six nodes fits its box, and a longer list scrolls inside it by the keys", async ({ page }) => {
+test("on a phone, a picture of up to six nodes fits its box, and a longer list scrolls inside it by the keys", async ({
+  page,
+}) => {
   await page.setViewportSize({ width: 360, height: 740 });
   await open(page);
   const weave = sectionOf(page, "weave");
@@ -116,29 +120,44 @@ test("on a phone, a picture of up to six nodes fits its box, and a longer list s
   expect(widths[0]).toBeLessThanOrEqual(widths[1]);
 });
 
-test("in the system's colours, marks keep their words and borders, this write its band, and a disabled button reads as one", async ({ page }) => {
+test("in the system's colours, marks keep their words and borders, this write its band, and a disabled button reads as one", async ({
+  page,
+}) => {
   await page.emulateMedia({ forcedColors: "active" });
   await open(page, "#weave-at=14.109");
   const weave = sectionOf(page, "weave");
   const captions = await weave.picture.locator("text.caption").allTextContents();
   expect(captions).toEqual(expect.arrayContaining(["own", "from A", "from B", "skipped"]));
-  const boxes = await weave.picture.locator("rect.box").evaluateAll((rects) =>
-    rects.map((rect) => [getComputedStyle(rect).fill, getComputedStyle(rect).stroke, rect.getAttribute("stroke-dasharray")]));
+  const boxes = await weave.picture
+    .locator("rect.box")
+    .evaluateAll((rects) =>
+      rects.map((rect) => [
+        getComputedStyle(rect).fill,
+        getComputedStyle(rect).stroke,
+        rect.getAttribute("stroke-dasharray"),
+      ]),
+    );
   const fills = new Set(boxes.map(([fill]) => fill));
   expect(fills.size, "the system's colours, not the marks' fills").toBe(1);
-  expect(boxes.some(([, , dashes]) => dashes !== null), "a dashed border for the skipped nodes").toBe(true);
+  expect(
+    boxes.some(([, , dashes]) => dashes !== null),
+    "a dashed border for the skipped nodes",
+  ).toBe(true);
   // Every node that carries a mark has its word over it, where the fill no longer tells.
-  const unworded = await weave.picture.evaluate((svg) => [...svg.querySelectorAll("g.node")].filter((node) => {
-    const cell = node.querySelector("rect");
-    if (/\bm0\b/.test(cell.getAttribute("class"))) {
-      return false;
-    }
-    const box = cell.getBoundingClientRect();
-    return ![...svg.querySelectorAll("text.caption")].some((caption) => {
-      const word = caption.getBoundingClientRect();
-      return word.bottom <= box.top && word.left < box.right && box.left < word.right;
-    });
-  }).length);
+  const unworded = await weave.picture.evaluate(
+    (svg) =>
+      [...svg.querySelectorAll("g.node")].filter((node) => {
+        const cell = node.querySelector("rect");
+        if (/\bm0\b/.test(cell.getAttribute("class"))) {
+          return false;
+        }
+        const box = cell.getBoundingClientRect();
+        return ![...svg.querySelectorAll("text.caption")].some((caption) => {
+          const word = caption.getBoundingClientRect();
+          return word.bottom <= box.top && word.left < box.right && box.left < word.right;
+        });
+      }).length,
+  );
   expect(unworded, "nodes with a mark and no word").toBe(0);
   // This write's link stands out by its shape, a band under it, which no link set earlier has; and
   // so do their swatches in the key.
@@ -152,27 +171,35 @@ test("in the system's colours, marks keep their words and borders, this write it
   expect(links.earlier).toBeGreaterThan(5);
   expect(links.bands.length).toBe(1);
   expect(links.bands[0], "the band is not the paper's colour").not.toBe(links.canvas);
-  const swatches = await weave.key.evaluate((key) => Object.fromEntries([...key.querySelectorAll("li")]
-    .map((line) => [line.textContent.trim(), line.querySelectorAll(".trail").length])));
+  const swatches = await weave.key.evaluate((key) =>
+    Object.fromEntries(
+      [...key.querySelectorAll("li")].map((line) => [line.textContent.trim(), line.querySelectorAll(".trail").length]),
+    ),
+  );
   expect(swatches["set by this write"]).toBe(1);
   expect(swatches["set earlier in this step"]).toBe(0);
   const turnabout = sectionOf(page, "turnabout");
-  const colours = async (button) => button.evaluate((element) =>
-    [getComputedStyle(element).color, getComputedStyle(element).borderTopStyle]);
+  const colours = async (button) =>
+    button.evaluate((element) => [getComputedStyle(element).color, getComputedStyle(element).borderTopStyle]);
   expect(await colours(turnabout.previousStep)).not.toEqual(await colours(turnabout.nextStep));
 });
 
-test("the source is the function's own lines as the repository holds them, numbered, without the analysers' comments", async ({ page }) => {
+test("the source is the function's own lines as the repository holds them, numbered, without the analysers' comments", async ({
+  page,
+}) => {
   await open(page);
   const weave = sectionOf(page, "weave");
   await expect(weave.source.getByText("node/node.cpp, line 10", { exact: true })).toBeVisible();
-  const lines = await weave.source.getByRole("listitem").evaluateAll((items) =>
-    items.map((item) => [item.value, item.textContent]));
+  const lines = await weave.source
+    .getByRole("listitem")
+    .evaluateAll((items) => items.map((item) => [item.value, item.textContent]));
   const file = readFileSync("node/node.cpp", "utf8").split("\n");
   expect(lines.map(([number]) => number)).toEqual(Array.from({ length: 13 }, (_, i) => 5 + i));
   for (const [number, text] of lines) {
     expect(text, `line ${number}`).not.toMatch(/NOLINT|cppcheck/);
-    expect(file[number - 1].startsWith(text), `line ${number} is the file's, shortened at most by a comment`).toBe(true);
+    expect(file[number - 1].startsWith(text), `line ${number} is the file's, shortened at most by a comment`).toBe(
+      true,
+    );
   }
   expect(lines.find(([number]) => number === 9)[1]).toBe("");
   expect(lines.find(([number]) => number === 12)[1]).toBe("        std::exit(EXIT_FAILURE);");
@@ -182,10 +209,13 @@ test("the source is the function's own lines as the repository holds them, numbe
 // WCAG's contrast of two colours given as "rgb(r, g, b)".
 function contrast(first, second) {
   const luminance = (colour) => {
-    const [r, g, b] = colour.match(/\d+(\.\d+)?/g).slice(0, 3).map((c) => {
-      const value = Number(c) / 255;
-      return value <= 0.03928 ? value / 12.92 : ((value + 0.055) / 1.055) ** 2.4;
-    });
+    const [r, g, b] = colour
+      .match(/\d+(\.\d+)?/g)
+      .slice(0, 3)
+      .map((c) => {
+        const value = Number(c) / 255;
+        return value <= 0.03928 ? value / 12.92 : ((value + 0.055) / 1.055) ** 2.4;
+      });
     return 0.2126 * r + 0.7152 * g + 0.0722 * b;
   };
   const [light, dark] = [luminance(first), luminance(second)].sort((a, b) => b - a);
@@ -193,14 +223,17 @@ function contrast(first, second) {
 }
 
 for (const colorScheme of ["light", "dark"]) {
-  test(`in a ${colorScheme} scheme, every box's border and every link stands out from the paper (3:1)`, async ({ page }) => {
+  test(`in a ${colorScheme} scheme, every box's border and every link stands out from the paper (3:1)`, async ({
+    page,
+  }) => {
     await page.emulateMedia({ colorScheme });
     await open(page, "#weave-at=14.110&values=1,2,3&turnabout-at=3.8");
     for (const program of ["weave", "turnabout"]) {
       const picture = sectionOf(page, program).picture;
       const paper = await picture.locator("rect.paper").evaluate((rect) => getComputedStyle(rect).fill);
-      const strokes = await picture.locator("rect.box, path.line").evaluateAll((shapes) =>
-        shapes.map((shape) => getComputedStyle(shape).stroke));
+      const strokes = await picture
+        .locator("rect.box, path.line")
+        .evaluateAll((shapes) => shapes.map((shape) => getComputedStyle(shape).stroke));
       expect(strokes.length).toBeGreaterThan(10);
       for (const stroke of new Set(strokes)) {
         expect(contrast(stroke, paper), `${stroke} on ${paper}`).toBeGreaterThanOrEqual(3);
@@ -213,21 +246,29 @@ test("on paper, each picture is whole", async ({ page }) => {
   await open(page, "#values=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20");
   await page.emulateMedia({ media: "print" });
   const turnabout = sectionOf(page, "turnabout");
-  const [overflow, width, boxWidth] = await turnabout.pictureBox.evaluate((box) =>
-    [getComputedStyle(box).overflowX, box.querySelector("svg").getBoundingClientRect().width, box.clientWidth]);
+  const [overflow, width, boxWidth] = await turnabout.pictureBox.evaluate((box) => [
+    getComputedStyle(box).overflowX,
+    box.querySelector("svg").getBoundingClientRect().width,
+    box.clientWidth,
+  ]);
   expect(overflow).toBe("visible");
   expect(width).toBeLessThanOrEqual(boxWidth);
 });
 
-test("the picture is never shown faded: no fade as it changes, whatever motion the reader asks for", async ({ page }) => {
+test("the picture is never shown faded: no fade as it changes, whatever motion the reader asks for", async ({
+  page,
+}) => {
   for (const reducedMotion of ["reduce", "no-preference"]) {
     await page.emulateMedia({ reducedMotion });
     await open(page);
     const weave = sectionOf(page, "weave");
     for (let write = 0; write < 3; write += 1) {
       await weave.nextWrite.click();
-      const seen = await weave.picture.evaluate((svg) =>
-        [getComputedStyle(svg).opacity, svg.getAnimations().length, getComputedStyle(svg.parentElement).opacity]);
+      const seen = await weave.picture.evaluate((svg) => [
+        getComputedStyle(svg).opacity,
+        svg.getAnimations().length,
+        getComputedStyle(svg.parentElement).opacity,
+      ]);
       expect(seen, reducedMotion).toEqual(["1", 0, "1"]);
     }
   }

@@ -9,8 +9,11 @@ test("Play goes write by write at the Speed chosen, reads Pause meanwhile, and s
   // Every count the counter shows, kept as it shows it: at this speed each lasts 50 ms.
   await turnabout.writeCounter.evaluate((counter) => {
     window.counted = [];
-    new MutationObserver(() => window.counted.push(counter.textContent))
-      .observe(counter, { childList: true, characterData: true, subtree: true });
+    new MutationObserver(() => window.counted.push(counter.textContent)).observe(counter, {
+      childList: true,
+      characterData: true,
+      subtree: true,
+    });
   });
   await turnabout.speed.selectOption({ label: "20 writes a second" });
   await turnabout.play.click();
@@ -72,7 +75,9 @@ test("Run while Play goes stops it, and shows the new run from its first write",
   await expect(weave.writeCounter).toHaveText("Write 1 of 3");
 });
 
-test("the live region says nothing on opening, briefly what ran after Run, and the moment after a step", async ({ page }) => {
+test("the live region says nothing on opening, briefly what ran after Run, and the moment after a step", async ({
+  page,
+}) => {
   await open(page);
   const turnabout = sectionOf(page, "turnabout");
   await expect(turnabout.announcement).toHaveText("");
@@ -84,10 +89,12 @@ test("the live region says nothing on opening, briefly what ran after Run, and t
 
   await turnabout.nextStep.click();
   await expect(turnabout.announcement).toHaveText(
-    "Step 2 of 4, Write 3 of 3: Line 18 of output/write_values.cpp, in writeValues: node now points at null.");
+    "Step 2 of 4, Write 3 of 3: Line 18 of output/write_values.cpp, in writeValues: node now points at null.",
+  );
   await turnabout.previousWrite.click();
   await expect(turnabout.announcement).toHaveText(
-    "Write 2 of 3: Line 18 of output/write_values.cpp, in writeValues: node now points at 4.");
+    "Write 2 of 3: Line 18 of output/write_values.cpp, in writeValues: node now points at 4.",
+  );
 
   // Play and Pause say nothing of their own: the button's name tells.
   const said = await turnabout.announcement.textContent();
@@ -100,7 +107,9 @@ test("the live region says nothing on opening, briefly what ran after Run, and t
   expect(said).not.toContain("<");
 });
 
-test("Download picture saves the moment shown, named for the program, its values, the step and the write", async ({ page }) => {
+test("Download picture saves the moment shown, named for the program, its values, the step and the write", async ({
+  page,
+}) => {
   await open(page, "#weave-at=5.8");
   const weave = sectionOf(page, "weave");
   await weave.previousWrite.click();
@@ -109,12 +118,16 @@ test("Download picture saves the moment shown, named for the program, its values
   expect(download.suggestedFilename()).toBe("weave-12_36_89_100-22_43_91_112_120-step-5-write-7.svg");
   const svg = readFileSync(await download.path(), "utf8");
   expect(svg).toMatch(/^<svg xmlns="http:\/\/www.w3.org\/2000\/svg"/);
-  expect(svg).toContain('aria-label="Line 18 of weave/sorted_list.cpp, in insertNode: the link of 36 now points at null.');
+  expect(svg).toContain(
+    'aria-label="Line 18 of weave/sorted_list.cpp, in insertNode: the link of 36 now points at null.',
+  );
 
   await weave.field("List A").fill("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20");
   await weave.run.click();
   const [long] = await Promise.all([page.waitForEvent("download"), weave.download.click()]);
-  expect(long.suggestedFilename()).toMatch(/^weave-1_2_3_4_5_6_7_8_9_10_11_12_13_14_15_16_17_18_19_-[0-9a-f]{8}-step-1-write-1\.svg$/);
+  expect(long.suggestedFilename()).toMatch(
+    /^weave-1_2_3_4_5_6_7_8_9_10_11_12_13_14_15_16_17_18_19_-[0-9a-f]{8}-step-1-write-1\.svg$/,
+  );
 });
 
 test("when the module cannot be compiled, each section says so", async ({ page }) => {
@@ -123,12 +136,15 @@ test("when the module cannot be compiled, each section says so", async ({ page }
   });
   await page.goto(`${(await import("./page.mjs")).pageUrl}`);
   for (const program of ["weave", "turnabout"]) {
-    await expect(sectionOf(page, program).problem)
-      .toHaveText("The page cannot run the list code: no WebAssembly here.");
+    await expect(sectionOf(page, program).problem).toHaveText(
+      "The page cannot run the list code: no WebAssembly here.",
+    );
   }
 });
 
-test("a run that goes on past what the page records ends with a clear message, and the page works on", async ({ page }) => {
+test("a run that goes on past what the page records ends with a clear message, and the page works on", async ({
+  page,
+}) => {
   // The module records at most 1,000 reads, writes and calls here: the programs' own runs fit.
   await page.addInitScript(() => {
     const instantiate = WebAssembly.instantiate;
@@ -138,7 +154,13 @@ test("a run that goes on past what the page records ends with a clear message, a
       if (!("useSites" in instance.exports)) {
         return made;
       }
-      return { exports: { ...instance.exports, useSites: () => instance.exports.useSites(1000), recordBound: () => 1000 } };
+      return {
+        exports: {
+          ...instance.exports,
+          useSites: () => instance.exports.useSites(1000),
+          recordBound: () => 1000,
+        },
+      };
     };
   });
   await open(page);
@@ -149,9 +171,12 @@ test("a run that goes on past what the page records ends with a clear message, a
   await weave.previousStep.click();
   await weave.field("List A").fill("1 2 3 4 5 6 7 8 9 10");
   await weave.run.click();
-  await expect(weave.problem).toHaveText(/^The run stopped: the list code made more than 1,000 reads, writes and calls/);
+  await expect(weave.problem).toHaveText(
+    /^The run stopped: the list code made more than 1,000 reads, writes and calls/,
+  );
   await expect(weave.region.getByText(/^Shown below: /)).toHaveText(
-    "Shown below: the run of List A 12 36 89 100, List B 22 43 91 112 120. The values in the fields did not run.");
+    "Shown below: the run of List A 12 36 89 100, List B 22 43 91 112 120. The values in the fields did not run.",
+  );
   await expect(weave.stepCounter).toHaveText("Step 1 of 15");
   await weave.nextStep.click();
   await expect(weave.stepCounter).toHaveText("Step 2 of 15");

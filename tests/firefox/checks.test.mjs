@@ -39,11 +39,15 @@ test("a console error and a console warning", async () => {
 });
 
 test("an uncaught error", async () => {
-  await caught((page) => page.evaluate(() => {
-    setTimeout(() => {
-      throw new Error("not caught");
-    });
-  }), /^uncaught: Error: not caught$/);
+  await caught(
+    (page) =>
+      page.evaluate(() => {
+        setTimeout(() => {
+          throw new Error("not caught");
+        });
+      }),
+    /^uncaught: Error: not caught$/,
+  );
 });
 
 test("a dialog, which is dismissed so that the page goes on", async () => {
@@ -56,29 +60,48 @@ test("a dialog, which is dismissed so that the page goes on", async () => {
 });
 
 test("a request for anything but the page", async () => {
-  await caught((page) => page.evaluate(() => {
-    new Image().src = "http://127.0.0.1:65533/picture.png";
-  }), /^request: http:\/\/127\.0\.0\.1:65533\/picture\.png$/);
+  await caught(
+    (page) =>
+      page.evaluate(() => {
+        new Image().src = "http://127.0.0.1:65533/picture.png";
+      }),
+    /^request: http:\/\/127\.0\.0\.1:65533\/picture\.png$/,
+  );
 });
 
 test("a load that the page's Content-Security-Policy refuses", async () => {
-  await caught((page) => page.evaluate(() => {
-    const picture = new Image();
-    picture.src = "data:image/gif;base64,R0lGODlhAQABAAAAACw=";
-    document.body.append(picture);
-  }), /^refused by the page's Content-Security-Policy \(img-src\): data$/m, true);
+  await caught(
+    (page) =>
+      page.evaluate(() => {
+        const picture = new Image();
+        picture.src = "data:image/gif;base64,R0lGODlhAQABAAAAACw=";
+        document.body.append(picture);
+      }),
+    /^refused by the page's Content-Security-Policy \(img-src\): data$/m,
+    true,
+  );
 });
 
 test("a load of another file, which Firefox neither tells of nor holds to the page's policy", async () => {
-  await caught((page) => page.evaluate(() => {
-    const picture = new Image();
-    picture.src = "elsewhere.png";
-    document.body.append(picture);
-  }), /^request: file:\/\/.*\/elsewhere\.png \(img src\)$/m, true);
+  await caught(
+    (page) =>
+      page.evaluate(() => {
+        const picture = new Image();
+        picture.src = "elsewhere.png";
+        document.body.append(picture);
+      }),
+    /^request: file:\/\/.*\/elsewhere\.png \(img src\)$/m,
+    true,
+  );
 });
 
 test("a navigation away from the page", async () => {
-  await caught((page) => page.evaluate(() => {
-    location.href = "./";
-  }), /^navigation: file:\/\/.*\/$/m, true);
+  await caught(
+    (page) =>
+      page.evaluate(() => {
+        location.href = "./";
+      }),
+    /^navigation: file:\/\/.*\/$/m,
+    true,
+  );
 });

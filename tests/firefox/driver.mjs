@@ -147,12 +147,17 @@ export async function watch(page) {
   const problems = [];
   await page.evaluateOnNewDocument((told) => {
     const tell = (problem) => console.error(told + problem);
-    addEventListener("securitypolicyviolation", (refused) => {
-      tell(`refused by the page's Content-Security-Policy (${refused.effectiveDirective}): ${refused.blockedURI}`);
-    }, true);
+    addEventListener(
+      "securitypolicyviolation",
+      (refused) => {
+        tell(`refused by the page's Content-Security-Policy (${refused.effectiveDirective}): ${refused.blockedURI}`);
+      },
+      true,
+    );
     const followed = new Set(["a", "area", "base", "form"]);
     const loading = (element) => {
-      const names = followed.has(element.localName) ? ["src", "srcset", "data", "poster"]
+      const names = followed.has(element.localName)
+        ? ["src", "srcset", "data", "poster"]
         : ["src", "srcset", "data", "poster", "href", "xlink:href"];
       for (const name of names) {
         const value = element.getAttribute(name)?.trim();
@@ -176,7 +181,9 @@ export async function watch(page) {
         }
       }
     }).observe(document, {
-      subtree: true, childList: true, attributes: true,
+      subtree: true,
+      childList: true,
+      attributes: true,
       attributeFilter: ["src", "srcset", "data", "poster", "href", "xlink:href"],
     });
   }, told);
@@ -234,8 +241,9 @@ async function settle(find, what) {
 function byText(root, source, shownOnly) {
   const pattern = new RegExp(source);
   const matches = (element) => pattern.test(element.textContent.replace(/\s+/g, " ").trim());
-  const found = [...root.querySelectorAll("*")].filter((element) => matches(element) &&
-    ![...element.children].some(matches));
+  const found = [...root.querySelectorAll("*")].filter(
+    (element) => matches(element) && ![...element.children].some(matches),
+  );
   if (found.length > 1) {
     throw new Error(`${found.length} elements have text ${pattern}`);
   }
@@ -271,8 +279,10 @@ export async function open(page, fragment = "") {
   await page.goto(pageUrl + fragment);
   for (const program of ["weave", "turnabout"]) {
     const { picture } = sectionOf(page, program);
-    await settle(async () => (await (await picture()).evaluate((svg) => svg.checkVisibility())) || null,
-                 `${program}: the picture, shown`);
+    await settle(
+      async () => (await (await picture()).evaluate((svg) => svg.checkVisibility())) || null,
+      `${program}: the picture, shown`,
+    );
   }
 }
 
@@ -280,17 +290,26 @@ export async function open(page, fragment = "") {
 // its role and accessible name within it, or, for what has neither, by its text or CSS within the
 // section (or its figure named Source).
 export function sectionOf(page, program) {
-  const region = () => settle(() => keep(page, program, () => page.$(aria({ name: program, role: "region" }))),
-                              `the region ${program}`);
-  const named = (name, role, what = `the ${role} ${name}`, root = region) => () =>
-    settle(() => keep(page, `${program} ${root === region ? "" : "Source "}${role} ${name}`,
-                      async () => (await root()).$(aria({ name, role }))), `${program}: ${what}`);
+  const region = () =>
+    settle(() => keep(page, program, () => page.$(aria({ name: program, role: "region" }))), `the region ${program}`);
+  const named =
+    (name, role, what = `the ${role} ${name}`, root = region) =>
+    () =>
+      settle(
+        () =>
+          keep(page, `${program} ${root === region ? "" : "Source "}${role} ${name}`, async () =>
+            (await root()).$(aria({ name, role })),
+          ),
+        `${program}: ${what}`,
+      );
   const source = named("Source", "figure");
   const css = (root, selector) => () => settle(async () => (await root()).$(selector), `${program}: ${selector}`);
-  const text = (pattern, shownOnly = false) => async () => {
-    const found = await (await region()).evaluateHandle(byText, pattern.source, shownOnly);
-    return found.asElement() ?? (await found.dispose(), null);
-  };
+  const text =
+    (pattern, shownOnly = false) =>
+    async () => {
+      const found = await (await region()).evaluateHandle(byText, pattern.source, shownOnly);
+      return found.asElement() ?? (await found.dispose(), null);
+    };
   return {
     region,
     button: (name) => named(name, "button")(),
@@ -311,12 +330,15 @@ export function sectionOf(page, program) {
     // list marked aria-current="true".
     stack: named(undefined, "paragraph", "the paragraph of the figure Source", source),
     where: css(source, "figcaption .where"),
-    currentLine: () => settle(async () => {
-      const items = await (await source()).$$(aria({ role: "listitem" }));
-      const current = await page.evaluateHandle((...all) =>
-        all.find((item) => item.getAttribute("aria-current") === "true") ?? null, ...items);
-      return current.asElement() ?? (await current.dispose(), null);
-    }, `${program}: the source line marked current`),
+    currentLine: () =>
+      settle(async () => {
+        const items = await (await source()).$$(aria({ role: "listitem" }));
+        const current = await page.evaluateHandle(
+          (...all) => all.find((item) => item.getAttribute("aria-current") === "true") ?? null,
+          ...items,
+        );
+        return current.asElement() ?? (await current.dispose(), null);
+      }, `${program}: the source line marked current`),
   };
 }
 
@@ -350,8 +372,10 @@ export function learnerOf(page) {
       return note === null ? "" : textOf(note);
     },
     picture: async (s) => attributeOf(await s.picture(), "aria-label"),
-    said: async (s) => (await s.pictureBox()).evaluate((box) =>
-      document.getElementById(box.getAttribute("aria-describedby").split(" ")[0]).textContent),
+    said: async (s) =>
+      (await s.pictureBox()).evaluate(
+        (box) => document.getElementById(box.getAttribute("aria-describedby").split(" ")[0]).textContent,
+      ),
     announcement: async (s) => textOf(await s.announcement()),
     verdict: async (s) => textOf(await s.verdict()),
     tally: async (s) => textOf(await s.tally()),
@@ -381,7 +405,12 @@ export function learnerOf(page) {
     fill: async (program, label, text) => {
       const field = await section(program).field(label);
       await field.focus();
-      if (await field.evaluate((input) => { input.select(); return input.value !== ""; })) {
+      if (
+        await field.evaluate((input) => {
+          input.select();
+          return input.value !== "";
+        })
+      ) {
         await page.keyboard.press("Backspace");
       }
       if (text !== "") {
@@ -408,22 +437,29 @@ export function learnerOf(page) {
     press: (key) => press(page, key),
     setViewport: (size) => page.setViewport(size),
     check: async (program, label, checked) => {
-      const box = await settle(async () => (await section(program).region()).$(aria({ name: label, role: "checkbox" })),
-                               `${program}: the checkbox ${label}`);
-      if (await box.evaluate((input) => input.checked) !== checked) {
+      const box = await settle(
+        async () => (await section(program).region()).$(aria({ name: label, role: "checkbox" })),
+        `${program}: the checkbox ${label}`,
+      );
+      if ((await box.evaluate((input) => input.checked)) !== checked) {
         await box.click();
       }
     },
     select: async (program, label, option) => {
-      const list = await settle(async () => (await section(program).region()).$(aria({ name: label, role: "combobox" })),
-                                `${program}: the list ${label}`);
-      const value = await list.evaluate((select, text) =>
-        [...select.options].find((o) => o.textContent === text)?.value, option);
+      const list = await settle(
+        async () => (await section(program).region()).$(aria({ name: label, role: "combobox" })),
+        `${program}: the list ${label}`,
+      );
+      const value = await list.evaluate(
+        (select, text) => [...select.options].find((o) => o.textContent === text)?.value,
+        option,
+      );
       await list.select(value);
     },
-    goTo: (fragment) => page.evaluate((hash) => {
-      location.hash = hash;
-    }, fragment),
+    goTo: (fragment) =>
+      page.evaluate((hash) => {
+        location.hash = hash;
+      }, fragment),
     evaluateIn: async (program, fn, arg) => (await section(program).region()).evaluate(fn, arg),
     read: (program, what) => reads[what](section(program)),
     field: async (program, label) => {
@@ -435,7 +471,7 @@ export function learnerOf(page) {
       }));
     },
     disabled: async (program, name) => attributeOf(await section(program).button(name), "aria-disabled"),
-    focused: () => page.evaluate(() => document.activeElement.labels?.[0]?.textContent ??
-                                       document.activeElement.textContent),
+    focused: () =>
+      page.evaluate(() => document.activeElement.labels?.[0]?.textContent ?? document.activeElement.textContent),
   };
 }

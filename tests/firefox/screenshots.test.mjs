@@ -36,31 +36,41 @@ for (const screen of screens) {
   const name = `on a ${screen.name} screen the page needs no sideways scrolling; screenshots of each first and last step`;
   test(name, { timeout: 60_000 }, async () => {
     mkdirSync(folder, { recursive: true });
-    await firefox.inPage(async (page) => {
-      await open(page);
-      for (const program of ["weave", "turnabout"]) {
-        const section = sectionOf(page, program);
-        const counter = await section.stepCounter();
-        assert.match(await counter.evaluate((element) => element.textContent), /^Step 1 of \d+$/);
-        for (const moment of ["first", "last"]) {
-          if (moment === "last") {
-            await toLastStep(learnerOf(page), program);
-          }
-          const path = `${folder}firefox-${program}-${moment}-${screen.name}.png`;
-          await (await section.region()).screenshot({ path });
-          const { width, height } = pngSize(path);
-          assert.ok(width > 0 && width <= screen.width, `${path} is ${width} pixels wide, on a screen ${screen.width} wide`);
-          assert.ok(height > 0, `${path} is ${height} pixels high`);
-          // A picture of lists of up to six nodes fits its box; weave's last step holds list C's ten.
-          if (program === "turnabout" || moment === "first") {
-            const [inside, box] = await (await section.pictureBox()).evaluate((element) =>
-              [element.scrollWidth, element.clientWidth]);
-            assert.ok(inside <= box, `${program}, ${moment} step: a picture ${inside} pixels wide in a box of ${box}`);
+    await firefox.inPage(
+      async (page) => {
+        await open(page);
+        for (const program of ["weave", "turnabout"]) {
+          const section = sectionOf(page, program);
+          const counter = await section.stepCounter();
+          assert.match(await counter.evaluate((element) => element.textContent), /^Step 1 of \d+$/);
+          for (const moment of ["first", "last"]) {
+            if (moment === "last") {
+              await toLastStep(learnerOf(page), program);
+            }
+            const path = `${folder}firefox-${program}-${moment}-${screen.name}.png`;
+            await (await section.region()).screenshot({ path });
+            const { width, height } = pngSize(path);
+            assert.ok(
+              width > 0 && width <= screen.width,
+              `${path} is ${width} pixels wide, on a screen ${screen.width} wide`,
+            );
+            assert.ok(height > 0, `${path} is ${height} pixels high`);
+            // A picture of lists of up to six nodes fits its box; weave's last step holds list C's ten.
+            if (program === "turnabout" || moment === "first") {
+              const [inside, box] = await (
+                await section.pictureBox()
+              ).evaluate((element) => [element.scrollWidth, element.clientWidth]);
+              assert.ok(
+                inside <= box,
+                `${program}, ${moment} step: a picture ${inside} pixels wide in a box of ${box}`,
+              );
+            }
           }
         }
-      }
-      const [scrollWidth, innerWidth] = await page.evaluate(() => [document.documentElement.scrollWidth, innerWidth]);
-      assert.ok(scrollWidth <= innerWidth, `the page is ${scrollWidth} pixels wide, in a window ${innerWidth} wide`);
-    }, { width: screen.width, height: screen.height });
+        const [scrollWidth, innerWidth] = await page.evaluate(() => [document.documentElement.scrollWidth, innerWidth]);
+        assert.ok(scrollWidth <= innerWidth, `the page is ${scrollWidth} pixels wide, in a window ${innerWidth} wide`);
+      },
+      { width: screen.width, height: screen.height },
+    );
   });
 }

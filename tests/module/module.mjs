@@ -7,13 +7,19 @@ import { openLists } from "../../page/lists_module.mjs";
 export const builtIn = resolve(process.env.LISTS_MODULE ?? "build/page/page");
 export const siteTable = readFileSync(`${builtIn}/sites.txt`, "utf8");
 
-const compiled = Promise.all(["lists_traced.wasm", "trace_filter.wasm"].map((file) =>
-  WebAssembly.compile(readFileSync(`${builtIn}/${file}`))));
+const compiled = Promise.all(
+  ["lists_traced.wasm", "trace_filter.wasm"].map((file) => WebAssembly.compile(readFileSync(`${builtIn}/${file}`))),
+);
 
 export async function openModule(options = {}) {
   const [lists, observer] = await compiled;
-  return openLists({ lists, observer, sites: siteTable, memoryPages: JSON.parse(readFileSync(`${builtIn}/memory.json`, "utf8")),
-                     ...options });
+  return openLists({
+    lists,
+    observer,
+    sites: siteTable,
+    memoryPages: JSON.parse(readFileSync(`${builtIn}/memory.json`, "utf8")),
+    ...options,
+  });
 }
 
 // The programs' own values, as the module holds them: list A's, list B's, and turnabout's.
@@ -29,9 +35,10 @@ export function runProgram(module, program, lists) {
   const { exports, memory, text } = module;
   const all = lists.flat();
   new Int32Array(memory.buffer, exports.valueBuffer(), all.length).set(all);
-  const count = program === "weave"
-    ? exports.runWeave(lists[0].length, lists[1]?.length ?? 0)
-    : exports.runTurnabout(lists[0].length);
+  const count =
+    program === "weave"
+      ? exports.runWeave(lists[0].length, lists[1]?.length ?? 0)
+      : exports.runTurnabout(lists[0].length);
   return Array.from({ length: count }, (_, step) => {
     const writes = exports.writeCount(step);
     const at = (write) => {

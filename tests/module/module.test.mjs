@@ -8,7 +8,10 @@ import { TraceFull } from "../../page/lists_module.mjs";
 import { openModule, ownValues, runProgram, siteTable } from "./module.mjs";
 
 const module = await openModule();
-const rows = siteTable.trim().split("\n").map((row) => row.split(" "));
+const rows = siteTable
+  .trim()
+  .split("\n")
+  .map((row) => row.split(" "));
 const functions = rows.filter(([kind]) => kind === "function");
 
 test("every site the table names is in a function of the list code, in node/, output/, weave/ or turnabout/", () => {
@@ -33,10 +36,17 @@ test("no write of the drawing or the C library is shown", () => {
   // The drawing calls the list code's functions as the programs' mains do, and writes nothing of
   // its own: every write shown is in a list function it called.
   const [build, print, reversal, release] = runProgram(module, "turnabout", [[7, 8]]);
-  assert.deepEqual(print.writes.map((write) => write.stack), Array(3).fill("printList › writeValues"));
+  assert.deepEqual(
+    print.writes.map((write) => write.stack),
+    Array(3).fill("printList › writeValues"),
+  );
   for (const step of [build, print, reversal, release, ...runProgram(module, "weave", [[2, 1], [3]])]) {
     for (const write of step.writes) {
-      assert.match(write.stack, /^(createNode|buildList|printList|reverseList|insertNode|mergeLists|freeList)( › \w+)*$/, write.words);
+      assert.match(
+        write.stack,
+        /^(createNode|buildList|printList|reverseList|insertNode|mergeLists|freeList)( › \w+)*$/,
+        write.words,
+      );
       assert.doesNotMatch(write.words, /memory that is no node/, "the buffer's characters are not shown");
     }
   }
@@ -51,8 +61,11 @@ test("the value buffer holds every value the cap allows, for both lists", () => 
   const printed = steps.at(-1).atEnd.output.split("\n");
   assert.equal(printed[0], `List A: ${[0, ...listA].join(" ")} `);
   assert.equal(printed[1], `List B: ${[...listB].reverse().join(" ")} 0 `);
-  assert.deepEqual([0, 1, 2].map((list) => module.text(module.exports.defaultValues(list))), defaults,
-                   "what lies beside the buffer is untouched");
+  assert.deepEqual(
+    [0, 1, 2].map((list) => module.text(module.exports.defaultValues(list))),
+    defaults,
+    "what lies beside the buffer is untouched",
+  );
   assert.equal(module.exports.runWeave(cap + 1, 0), -1);
   assert.equal(module.exports.runTurnabout(-1), -1);
 });
@@ -68,7 +81,11 @@ test("a run that makes more records than the log holds ends with TraceFull, and 
 function logOf({ memory, log }) {
   const [count, capacity, records] = new Uint32Array(memory.buffer, log, 3);
   const all = new Uint32Array(memory.buffer, records, 3 * Math.min(count, capacity));
-  return { count, capacity, records: Array.from({ length: all.length / 3 }, (_, i) => all.subarray(3 * i, 3 * i + 3)) };
+  return {
+    count,
+    capacity,
+    records: Array.from({ length: all.length / 3 }, (_, i) => all.subarray(3 * i, 3 * i + 3)),
+  };
 }
 
 const kReleaseSite = 0xffffffff;
@@ -76,14 +93,23 @@ const kReleaseSite = 0xffffffff;
 test("a log of any capacity holds a run that fits it exactly, and stops one that needs a record more, never writing past its end", async () => {
   const lists = [[1], [2]];
   const needed = runProgram(module, "weave", lists) && module.exports.recordCount();
-  const kinds = new Set(logOf(module).records.map(([site]) => (site === kReleaseSite ? "release" : site >= 0x80000000 ? "log" : "access")));
-  assert.deepEqual([...kinds].sort(), ["access", "log", "release"], "the run makes every kind of record, so each is the one past the end at some capacity");
+  const kinds = new Set(
+    logOf(module).records.map(([site]) => (site === kReleaseSite ? "release" : site >= 0x80000000 ? "log" : "access")),
+  );
+  assert.deepEqual(
+    [...kinds].sort(),
+    ["access", "log", "release"],
+    "the run makes every kind of record, so each is the one past the end at some capacity",
+  );
   for (let capacity = 1; capacity <= needed; capacity += 1) {
     const small = await openModule({ records: capacity });
     if (capacity < needed) {
       assert.throws(() => runProgram(small, "weave", lists), TraceFull, `${capacity} records of ${needed}`);
     } else {
-      assert.equal(runProgram(small, "weave", lists).at(-1).atEnd.output, runProgram(module, "weave", lists).at(-1).atEnd.output);
+      assert.equal(
+        runProgram(small, "weave", lists).at(-1).atEnd.output,
+        runProgram(module, "weave", lists).at(-1).atEnd.output,
+      );
     }
     const { count } = logOf(small);
     assert.ok(count <= capacity, `a log of ${capacity} counts ${count} records`);
@@ -95,7 +121,10 @@ const entries = new Set(rows.filter(([kind]) => kind === "entry").map(([, number
 const exits = new Set(rows.filter(([kind]) => kind === "exit").map(([, number]) => Number(number)));
 
 test("the log holds only what the list code did while one of its functions ran, and each node's release once", () => {
-  for (const [program, lists] of [["weave", [[3, 1], [2]]], ["turnabout", [[4, 5, 6]]]]) {
+  for (const [program, lists] of [
+    ["weave", [[3, 1], [2]]],
+    ["turnabout", [[4, 5, 6]]],
+  ]) {
     const steps = runProgram(module, program, lists);
     const { records } = logOf(module);
     let depth = 0;
@@ -112,9 +141,15 @@ test("the log holds only what the list code did while one of its functions ran, 
     assert.equal(depth, 0, "every function entered is left");
     // From the first call of freeList on, the records release every node the run made, each once.
     const freeLists = functions.filter(([, , name]) => name === "freeList").map(([, number]) => number);
-    const freeing = new Set(rows.filter(([kind, , owner]) => kind === "entry" && freeLists.includes(owner)).map(([, number]) => Number(number)));
-    const released = records.slice(records.findIndex(([site]) => freeing.has(site & 0x7fffffff) && site !== kReleaseSite))
-      .filter(([site]) => site === kReleaseSite).map(([, address]) => String(address));
+    const freeing = new Set(
+      rows
+        .filter(([kind, , owner]) => kind === "entry" && freeLists.includes(owner))
+        .map(([, number]) => Number(number)),
+    );
+    const released = records
+      .slice(records.findIndex(([site]) => freeing.has(site & 0x7fffffff) && site !== kReleaseSite))
+      .filter(([site]) => site === kReleaseSite)
+      .map(([, address]) => String(address));
     const nodes = [...steps.at(-1).atEnd.shown.matchAll(/data-node="(\d+)"/g)].map(([, address]) => address);
     assert.equal(nodes.length, lists.flat().length + (program === "weave" ? 3 + lists.flat().length : 1));
     assert.deepEqual([...released].sort(), [...nodes].sort(), `${program}: each node released once`);
@@ -149,7 +184,10 @@ test("a run at the cap stays far within the record bound", () => {
 test("the last write of each program's own run shows the bytes the program writes", () => {
   const build = resolve(process.env.LISTDEMO_BUILD ?? "build/ci");
   const defaults = ownValues(module);
-  for (const [program, lists] of [["weave", [defaults[0], defaults[1]]], ["turnabout", [defaults[2]]]]) {
+  for (const [program, lists] of [
+    ["weave", [defaults[0], defaults[1]]],
+    ["turnabout", [defaults[2]]],
+  ]) {
     const steps = runProgram(module, program, lists);
     const native = execFileSync(`${build}/${program}/${program}`, { encoding: "utf8" });
     assert.equal(steps.at(-1).atEnd.output, native, program);

@@ -6,7 +6,8 @@
 const entities = { "&amp;": "&", "&lt;": "<", "&gt;": ">", "&quot;": '"' };
 const decoded = (text) => text.replace(/&(amp|lt|gt|quot);/g, (entity) => entities[entity]);
 
-const attributesOf = (tag) => Object.fromEntries([...tag.matchAll(/([a-z-]+)="([^"]*)"/g)].map((m) => [m[1], decoded(m[2])]));
+const attributesOf = (tag) =>
+  Object.fromEntries([...tag.matchAll(/([a-z-]+)="([^"]*)"/g)].map((m) => [m[1], decoded(m[2])]));
 
 const glyph = (size) => (size >= 13 ? 8 : size >= 11 ? 7 : 6);
 
@@ -14,8 +15,10 @@ export const overlap = (a, b, by = 0) =>
   a.left + by < b.right && b.left + by < a.right && a.top + by < b.bottom && b.top + by < a.bottom;
 
 export const inside = (inner, outer, by = 0) =>
-  inner.left >= outer.left - by && inner.right <= outer.right + by &&
-  inner.top >= outer.top - by && inner.bottom <= outer.bottom + by;
+  inner.left >= outer.left - by &&
+  inner.right <= outer.right + by &&
+  inner.top >= outer.top - by &&
+  inner.bottom <= outer.bottom + by;
 
 // The picture's own size.
 export function sizeOf(svg) {
@@ -34,7 +37,11 @@ export function textsIn(svg) {
     const y = Number(a.y);
     const left = a["text-anchor"] === "middle" ? x - width / 2 : x;
     return {
-      text, x, y, size, classes: new Set(a.class.split(" ")),
+      text,
+      x,
+      y,
+      size,
+      classes: new Set(a.class.split(" ")),
       area: { left, top: y - size * 0.75, right: left + width, bottom: y + size * 0.22 },
     };
   });
@@ -44,8 +51,10 @@ export function textsIn(svg) {
 const pointsOf = (d) => [...d.matchAll(/[ML](-?[\d.]+) (-?[\d.]+)/g)].map((m) => [Number(m[1]), Number(m[2])]);
 
 const areaOfPoints = (points) => ({
-  left: Math.min(...points.map(([x]) => x)), top: Math.min(...points.map(([, y]) => y)),
-  right: Math.max(...points.map(([x]) => x)), bottom: Math.max(...points.map(([, y]) => y)),
+  left: Math.min(...points.map(([x]) => x)),
+  top: Math.min(...points.map(([, y]) => y)),
+  right: Math.max(...points.map(([x]) => x)),
+  bottom: Math.max(...points.map(([, y]) => y)),
 });
 
 // Every arrowhead, with its classes, its area and its point.
@@ -59,7 +68,8 @@ export function tipsIn(svg) {
 
 // Every stroke or arrow's line: its classes and its path's points.
 export function linesIn(svg) {
-  return [...svg.matchAll(/<path ([^>]*)\/>/g)].map(([, tag]) => attributesOf(tag))
+  return [...svg.matchAll(/<path ([^>]*)\/>/g)]
+    .map(([, tag]) => attributesOf(tag))
     .filter((a) => !a.class.split(" ").includes("tip"))
     .map((a) => ({ classes: new Set(a.class.split(" ")), points: pointsOf(a.d), d: a.d }));
 }
@@ -96,8 +106,10 @@ export function samplesOf(d, steps = 12) {
       for (let i = 1; i <= steps; i += 1) {
         const t = i / steps;
         const u = 1 - t;
-        points.push([u * u * u * from[0] + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t * t * t * x,
-                     u * u * u * from[1] + 3 * u * u * t * y1 + 3 * u * t * t * y2 + t * t * t * y]);
+        points.push([
+          u * u * u * from[0] + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t * t * t * x,
+          u * u * u * from[1] + 3 * u * u * t * y1 + 3 * u * t * t * y2 + t * t * t * y,
+        ]);
       }
       at = [x, y];
     }
@@ -109,7 +121,12 @@ export function samplesOf(d, steps = 12) {
 export function bandsIn(svg) {
   return [...svg.matchAll(/<rect ([^>]*class="band"[^>]*)\/>/g)].map(([, tag]) => {
     const a = attributesOf(tag);
-    return { left: Number(a.x), top: Number(a.y), right: Number(a.x) + Number(a.width), bottom: Number(a.y) + Number(a.height) };
+    return {
+      left: Number(a.x),
+      top: Number(a.y),
+      right: Number(a.x) + Number(a.width),
+      bottom: Number(a.y) + Number(a.height),
+    };
   });
 }
 
@@ -118,11 +135,22 @@ export function bandsIn(svg) {
 export function nodesIn(svg) {
   return [...svg.matchAll(/<g class="node" data-node="(\d+)">(.*?)<\/g>/g)].map(([, address, inner]) => {
     const [value, link] = [...inner.matchAll(/<rect ([^>]*)\/>/g)].map(([, tag]) => attributesOf(tag));
-    const box = (a) => ({ left: Number(a.x), top: Number(a.y), right: Number(a.x) + Number(a.width), bottom: Number(a.y) + Number(a.height) });
+    const box = (a) => ({
+      left: Number(a.x),
+      top: Number(a.y),
+      right: Number(a.x) + Number(a.width),
+      bottom: Number(a.y) + Number(a.height),
+    });
     return {
-      address, value: textsIn(inner)[0].text, mark: value.class.split(" ")[1],
-      fill: value.fill, dashes: value["stroke-dasharray"] ?? "", linkDashes: link["stroke-dasharray"] ?? "",
-      valueCell: box(value), linkCell: box(link), area: { ...box(value), right: box(link).right },
+      address,
+      value: textsIn(inner)[0].text,
+      mark: value.class.split(" ")[1],
+      fill: value.fill,
+      dashes: value["stroke-dasharray"] ?? "",
+      linkDashes: link["stroke-dasharray"] ?? "",
+      valueCell: box(value),
+      linkCell: box(link),
+      area: { ...box(value), right: box(link).right },
     };
   });
 }
@@ -132,25 +160,40 @@ export function nodesIn(svg) {
 export function markedNodesIn(svg) {
   const captions = textsIn(svg).filter((t) => t.classes.has("caption"));
   return nodesIn(svg).map((node) => {
-    const over = captions.filter((t) => t.x >= node.area.left && t.x <= node.area.right &&
-      t.area.bottom <= node.area.top + 0.5 && t.area.bottom >= node.area.top - 16);
-    return { row: rowAt(svg, node.area.top), value: node.value, caption: over.map((t) => t.text).join(" "),
-             fill: node.fill, dashes: node.dashes, mark: node.mark };
+    const over = captions.filter(
+      (t) =>
+        t.x >= node.area.left &&
+        t.x <= node.area.right &&
+        t.area.bottom <= node.area.top + 0.5 &&
+        t.area.bottom >= node.area.top - 16,
+    );
+    return {
+      row: rowAt(svg, node.area.top),
+      value: node.value,
+      caption: over.map((t) => t.text).join(" "),
+      fill: node.fill,
+      dashes: node.dashes,
+      mark: node.mark,
+    };
   });
 }
 
 // The key's swatch of each mark, by its word: the fill and the dashes it shows, and its fill's class,
 // which the dark scheme colours.
 export function swatchesIn(html) {
-  return new Map([...html.matchAll(/<li><svg[^>]*><rect ([^>]*)\/>.*?<\/svg> ([^:<]*):/g)].map(([, tag, word]) => {
-    const a = attributesOf(tag);
-    return [decoded(word), { fill: a.fill, dashes: a["stroke-dasharray"] ?? "", mark: a.class.split(" ")[1] }];
-  }));
+  return new Map(
+    [...html.matchAll(/<li><svg[^>]*><rect ([^>]*)\/>.*?<\/svg> ([^:<]*):/g)].map(([, tag, word]) => {
+      const a = attributesOf(tag);
+      return [decoded(word), { fill: a.fill, dashes: a["stroke-dasharray"] ?? "", mark: a.class.split(" ")[1] }];
+    }),
+  );
 }
 
 // The rows of the lists, top to bottom: each root's name and where its row begins.
 export function rowsIn(svg) {
-  return textsIn(svg).filter((t) => t.classes.has("root")).map((t) => ({ name: t.text, top: t.area.top }))
+  return textsIn(svg)
+    .filter((t) => t.classes.has("root"))
+    .map((t) => ({ name: t.text, top: t.area.top }))
     .sort((a, b) => a.top - b.top);
 }
 

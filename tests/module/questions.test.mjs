@@ -21,13 +21,26 @@ const runs = [
 
 // The question about each write of a run, beside the write as the page shows it.
 function questionsOf(program, lists) {
-  return runProgram(module, program, lists).flatMap((step, s) => step.writes.map((write, w) => {
-    const field = (which) => text(exports.questionText(s, w, which));
-    const choices = field(3).split("\n").filter((row) => row !== "").map((row) => row.split("\t"));
-    return { at: `${program} ${JSON.stringify(lists)} step ${s + 1} write ${w + 1}`, write, kind: field(0),
-             words: field(1), subject: field(2), choices, right: field(4), where: field(5),
-             before: w > 0 ? step.writes[w - 1] : null };
-  }));
+  return runProgram(module, program, lists).flatMap((step, s) =>
+    step.writes.map((write, w) => {
+      const field = (which) => text(exports.questionText(s, w, which));
+      const choices = field(3)
+        .split("\n")
+        .filter((row) => row !== "")
+        .map((row) => row.split("\t"));
+      return {
+        at: `${program} ${JSON.stringify(lists)} step ${s + 1} write ${w + 1}`,
+        write,
+        kind: field(0),
+        words: field(1),
+        subject: field(2),
+        choices,
+        right: field(4),
+        where: field(5),
+        before: w > 0 ? step.writes[w - 1] : null,
+      };
+    }),
+  );
 }
 
 test("each write's question has the write's own answer among its choices, and it is what the run stored", () => {
@@ -45,50 +58,88 @@ test("each write's question has the write's own answer among its choices, and it
       } else if (stored === "?") {
         assert.equal(answer[0], "new", `${at}: a node just allocated is a new one`);
       } else {
-        assert.ok(answer[1] === stored || answer[1].startsWith(`${stored}, `), `${at}: ${answer[1]} for ${write.words}`);
+        assert.ok(
+          answer[1] === stored || answer[1].startsWith(`${stored}, `),
+          `${at}: ${answer[1]} for ${write.words}`,
+        );
       }
-      assert.equal(question.where, `${write.source.file} ${write.source.first} ${write.source.last} ${write.source.line}`,
-                   `${at}: asked at the write's own line`);
+      assert.equal(
+        question.where,
+        `${write.source.file} ${write.source.first} ${write.source.last} ${write.source.line}`,
+        `${at}: asked at the write's own line`,
+      );
     }
   }
 });
 
 test("a pointer's choices are every node of the picture the learner sees, and null", () => {
   for (const [program, lists] of runs) {
-    for (const { at, kind, choices, before } of questionsOf(program, lists)) {
+    for (const { at, kind, choices, right, before } of questionsOf(program, lists)) {
       if (kind === "value" || before === null) {
         continue;
       }
       const nodes = nodesIn(before.shown);
       const shown = nodes.map((node) => node.address).sort();
-      const offered = choices.map(([id]) => id).filter((id) => id !== "0" && id !== "new").sort();
+      const offered = choices
+        .map(([id]) => id)
+        .filter((id) => id !== "0" && id !== "new")
+        .sort();
       assert.deepEqual(offered, shown, `${at}: the nodes offered are the picture's`);
-      assert.ok(choices.some(([id, name]) => id === "0" && name === "null"), `${at}: null is offered`);
+      assert.ok(
+        choices.some(([id, name]) => id === "0" && name === "null"),
+        `${at}: null is offered`,
+      );
       // A variable may take a node allocation has just returned; a link or a head pointer only
       // one the picture holds (or the new node, when the write stores it).
       const newOffered = choices.some(([id]) => id === "new");
-      assert.ok(kind === "pointer" ? newOffered : !newOffered || choices.find(([id]) => id === right)[0] === "new", `${at}: a new node offered for a ${kind}`);
+      assert.ok(
+        kind === "pointer" ? newOffered : !newOffered || choices.find(([id]) => id === right)[0] === "new",
+        `${at}: a new node offered for a ${kind}`,
+      );
       // Each node is named by its value and its place in its row, counted from the row's left.
       for (const node of nodes) {
         const row = rowAt(before.shown, node.area.top);
-        const place = nodes.filter((other) => rowAt(before.shown, other.area.top) === row && other.area.left < node.area.left).length + 1;
-        const suffix = place % 10 === 1 && place !== 11 ? "st" : place % 10 === 2 && place !== 12 ? "nd" : place % 10 === 3 && place !== 13 ? "rd" : "th";
+        const place =
+          nodes.filter((other) => rowAt(before.shown, other.area.top) === row && other.area.left < node.area.left)
+            .length + 1;
+        const suffix =
+          place % 10 === 1 && place !== 11
+            ? "st"
+            : place % 10 === 2 && place !== 12
+              ? "nd"
+              : place % 10 === 3 && place !== 13
+                ? "rd"
+                : "th";
         const [, name] = choices.find(([id]) => id === node.address);
-        assert.ok(name === "header" || name === `${node.value}, ${place}${suffix} node in ${row}'s row`, `${at}: ${name} for the node at ${place} in ${row}`);
+        assert.ok(
+          name === "header" || name === `${node.value}, ${place}${suffix} node in ${row}'s row`,
+          `${at}: ${name} for the node at ${place} in ${row}`,
+        );
       }
     }
   }
 });
 
 test("what each question asks about is what its write stores into, in words of the write's own", () => {
-  const kinds = { link: /^the link of /, head: /^list[ABC]?$/, pointer: /^\w+$/, value: /^(the new node's value|\w+)$/ };
+  const kinds = {
+    link: /^the link of /,
+    head: /^list[ABC]?$/,
+    pointer: /^\w+$/,
+    value: /^(the new node's value|\w+)$/,
+  };
   const seen = new Set();
   for (const [program, lists] of runs) {
     for (const { at, write, kind, words, subject } of questionsOf(program, lists)) {
       seen.add(kind);
       assert.match(subject, kinds[kind], `${at}: ${kind}`);
-      assert.ok(write.words.includes(`: ${subject.replace("the new node's value", "the new node's value")} `), `${at}: ${subject} in «${write.words}»`);
-      assert.ok(words.includes(subject.replace("the new node's value", "the new node")), `${at}: «${words}» asks about ${subject}`);
+      assert.ok(
+        write.words.includes(`: ${subject.replace("the new node's value", "the new node's value")} `),
+        `${at}: ${subject} in «${write.words}»`,
+      );
+      assert.ok(
+        words.includes(subject.replace("the new node's value", "the new node")),
+        `${at}: «${words}» asks about ${subject}`,
+      );
     }
   }
   assert.deepEqual([...seen].sort(), ["head", "link", "pointer", "value"]);
@@ -102,13 +153,20 @@ test("a wrong answer's picture outlines the node chosen and the node stored; a r
   const outlined = (chosen) => {
     const svg = text(exports.answerText(2, write, Number(chosen), 6));
     const key = text(exports.answerText(2, write, Number(chosen), 7));
-    return { chosen: (svg.match(/class="chosen"/g) ?? []).length, stored: (svg.match(/class="stored"/g) ?? []).length,
-             key: key.includes("dash-dot outline: your answer") };
+    return {
+      chosen: (svg.match(/class="chosen"/g) ?? []).length,
+      stored: (svg.match(/class="stored"/g) ?? []).length,
+      key: key.includes("dash-dot outline: your answer"),
+    };
   };
   assert.deepEqual(outlined(three), { chosen: 1, stored: 1, key: true });
   assert.deepEqual(outlined(one), { chosen: 0, stored: 0, key: false }, "the node stored was chosen");
   assert.deepEqual(outlined(0), { chosen: 0, stored: 1, key: false }, "null chosen: only the node stored");
-  assert.deepEqual(outlined(12345), { chosen: 0, stored: 1, key: false }, "an answer that is no node of the picture outlines none");
+  assert.deepEqual(
+    outlined(12345),
+    { chosen: 0, stored: 1, key: false },
+    "an answer that is no node of the picture outlines none",
+  );
 });
 
 test("a value's choices are values the learner can see before the write, and the one it stores", () => {
@@ -118,7 +176,11 @@ test("a value's choices are values the learner can see before the write, and the
         continue;
       }
       for (const [id] of choices.filter(([choice]) => choice !== right)) {
-        assert.match(before.text, new RegExp(`(^|[ =])${id.replace("-", "\\-")}( |,|$)`, "m"), `${at}: ${id} is offered but nowhere to be seen`);
+        assert.match(
+          before.text,
+          new RegExp(`(^|[ =])${id.replace("-", "\\-")}( |,|$)`, "m"),
+          `${at}: ${id} is offered but nowhere to be seen`,
+        );
       }
     }
   }
@@ -127,10 +189,12 @@ test("a value's choices are values the learner can see before the write, and the
 test("a question is the same whichever moment was shown before it", () => {
   const steps = runProgram(module, "weave", [[3, 1], [2]]);
   const field = (s, w) => [0, 1, 2, 3, 4].map((which) => text(exports.questionText(s, w, which))).join("|");
-  const inOrder = steps.map((step, s) => step.writes.map((_, w) => {
-    exports.writeText(s, Math.max(0, w - 1), 0);
-    return field(s, w);
-  }));
+  const inOrder = steps.map((step, s) =>
+    step.writes.map((_, w) => {
+      exports.writeText(s, Math.max(0, w - 1), 0);
+      return field(s, w);
+    }),
+  );
   for (const [s, step] of steps.entries()) {
     exports.writeText(s, 0, 0);
     for (let w = step.writes.length - 1; w >= 0; w -= 3) {
@@ -140,7 +204,11 @@ test("a question is the same whichever moment was shown before it", () => {
 });
 
 test("the value a new node will hold is asked among the values in scope, not the memory the node was given", () => {
-  const insertion = runProgram(module, "weave", [[12], []]).findIndex((step) => step.code.startsWith("weave::insertNode(&listA, 12)"));
-  const write = runProgram(module, "weave", [[12], []])[insertion].writes.findIndex((w) => /the new node's value is now 12\.$/.test(w.words));
+  const insertion = runProgram(module, "weave", [[12], []]).findIndex((step) =>
+    step.code.startsWith("weave::insertNode(&listA, 12)"),
+  );
+  const write = runProgram(module, "weave", [[12], []])[insertion].writes.findIndex((w) =>
+    /the new node's value is now 12\.$/.test(w.words),
+  );
   assert.equal(text(exports.questionText(insertion, write, 3)), "12\t12\n");
 });

@@ -10,11 +10,16 @@ const module = await openModule();
 const what = (write) => write.words.replace(/^Line \d+ of \S+, in \w+: (.*)\.$/, "$1");
 // The variables of one function in a write's picture in text: "current → 12, following → 13".
 const variablesOf = (write, fn) =>
-  write.text.split("\n").find((line) => line.startsWith(`${fn}:`))?.slice(fn.length + 1).trim();
+  write.text
+    .split("\n")
+    .find((line) => line.startsWith(`${fn}:`))
+    ?.slice(fn.length + 1)
+    .trim();
 
 // The writes of one function of a step, in order: [line, what it did, its variables after].
 function writesOf(step, fn) {
-  return step.writes.filter((write) => write.stack.endsWith(fn))
+  return step.writes
+    .filter((write) => write.stack.endsWith(fn))
     .map((write) => [write.source.line, what(write), variablesOf(write, fn)]);
 }
 
@@ -82,19 +87,29 @@ const everyWrite = (step) => step.writes.map((write) => [write.stack, write.sour
 const cases = [
   {
     name: "the list of 7 built behind its header: each node made, then linked on behind the last",
-    program: "turnabout", lists: [[7]], step: 0,
+    program: "turnabout",
+    lists: [[7]],
+    step: 0,
     expect(step) {
       assert.equal(step.code, "Node* list = turnabout::buildList({7})");
       assert.deepEqual(everyWrite(step), buildOf7);
-      assert.match(step.writes.at(-1).text, /^list → null\nnot in a list: 0 → 7 → null\nbuildList: header → 0, last → 7, value = 7$/,
-                   "main sets list once buildList has returned");
-      assert.equal(step.atEnd.after, "After this write, before the step ends, the program itself, outside the list code, sets list → header.");
+      assert.match(
+        step.writes.at(-1).text,
+        /^list → null\nnot in a list: 0 → 7 → null\nbuildList: header → 0, last → 7, value = 7$/,
+        "main sets list once buildList has returned",
+      );
+      assert.equal(
+        step.atEnd.after,
+        "After this write, before the step ends, the program itself, outside the list code, sets list → header.",
+      );
       assert.equal(step.end, "list → header → 7 → null");
     },
   },
   {
     name: "the release of 7 and its header: each link read before its node is freed",
-    program: "turnabout", lists: [[7]], step: 3,
+    program: "turnabout",
+    lists: [[7]],
+    step: 3,
     expect(step) {
       assert.equal(step.code, "turnabout::freeList(list)");
       assert.deepEqual(everyWrite(step), releaseOf7);
@@ -105,19 +120,26 @@ const cases = [
   },
   {
     name: "the output at each write of printing: a line's values arrive after its walk, in one write of the buffer",
-    program: "weave", lists: [[12], [22]], step: 5,
+    program: "weave",
+    lists: [[12], [22]],
+    step: 5,
     expect(step) {
       const outputs = step.writes.map((write) => write.output);
       const walkOfA = step.writes.filter((write) => write.output === "List A: ").length;
       assert.equal(walkOfA, 3, "node → 0, node → 12, node → null: the label alone");
       assert.deepEqual([...new Set(outputs)], ["List A: ", "List A: 0 12 \nList B: "]);
       assert.equal(step.atEnd.after, "After this write, before the step ends, the output gets “0 22 ⏎”.");
-      assert.ok(step.writes.slice(0, -1).every((write) => write.after === ""), "only the last write tells what follows it");
+      assert.ok(
+        step.writes.slice(0, -1).every((write) => write.after === ""),
+        "only the last write tells what follows it",
+      );
     },
   },
   {
     name: "a reversal of 1 to 4: 19 writes, the list split in two halfway",
-    program: "turnabout", lists: [[1, 2, 3, 4]], step: 2,
+    program: "turnabout",
+    lists: [[1, 2, 3, 4]],
+    step: 2,
     expect(step) {
       assert.deepEqual(writesOf(step, "reverseList"), reversalOf1To4);
       assert.match(step.writes[7].text, /^list → header → 1 → null\nnot in a list: 2 → 1; 3 → 4 → null\n/);
@@ -126,7 +148,9 @@ const cases = [
   },
   {
     name: "an insertion that walks past two nodes",
-    program: "weave", lists: [[12, 36, 89], []], step: 5,
+    program: "weave",
+    lists: [[12, 36, 89], []],
+    step: 5,
     expect(step) {
       assert.deepEqual(writesOf(step, "createNode"), insertionPastTwo);
       assert.deepEqual(writesOf(step, "insertNode"), walkPastTwo);
@@ -136,7 +160,9 @@ const cases = [
   },
   {
     name: "an insertion in front, which walks nowhere",
-    program: "weave", lists: [[-1], []], step: 3,
+    program: "weave",
+    lists: [[-1], []],
+    step: 3,
     expect(step) {
       assert.deepEqual(writesOf(step, "insertNode"), [
         [8, "node now points at -1", "head → listA, value = -1, node → -1"],
@@ -148,13 +174,20 @@ const cases = [
   },
   {
     name: "a merge of equal values: the one from B is read first, and lands after the one from A",
-    program: "weave", lists: [[5], [5]], step: 6,
+    program: "weave",
+    lists: [[5], [5]],
+    step: 6,
     expect(step) {
-      const copies = step.writes.filter((write) => write.stack === "mergeLists › insertNode" &&
-                                                   /^node now points at/.test(what(write)));
-      assert.deepEqual(copies.map((write) => variablesOf(write, "mergeLists")),
-                       ["first → listA, second → listB, result → listC, a → 5, b → 5",
-                        "first → listA, second → listB, result → listC, a → 5, b → null"]);
+      const copies = step.writes.filter(
+        (write) => write.stack === "mergeLists › insertNode" && /^node now points at/.test(what(write)),
+      );
+      assert.deepEqual(
+        copies.map((write) => variablesOf(write, "mergeLists")),
+        [
+          "first → listA, second → listB, result → listC, a → 5, b → 5",
+          "first → listA, second → listB, result → listC, a → 5, b → null",
+        ],
+      );
       const merged = step.writes.findLast((write) => write.stack === "mergeLists › insertNode");
       assert.deepEqual(textsOf(merged.picture, "caption"), ["skipped", "skipped", "own", "from A", "from B"]);
       assert.match(step.words, /made 5 \(from B\), 5 \(from A\)/);
@@ -162,7 +195,9 @@ const cases = [
   },
   {
     name: "a merge with a tail of A left once B is done",
-    program: "weave", lists: [[1, 2, 3], []], step: 7,
+    program: "weave",
+    lists: [[1, 2, 3], []],
+    step: 7,
     expect(step) {
       const lines = step.writes.filter((write) => write.stack === "mergeLists").map((write) => write.source.line);
       assert.deepEqual(lines, [14, 15, 25, 25, 25], "a and b, then a along the tail of three to null");
@@ -171,7 +206,9 @@ const cases = [
   },
   {
     name: "a merge after a negative first node: C's own node ends third",
-    program: "weave", lists: [[-5, -3], []], step: 6,
+    program: "weave",
+    lists: [[-5, -3], []],
+    step: 6,
     expect(step) {
       assert.match(step.words, /listC's own node 0 is 3rd of 3/);
       assert.equal(step.end.split("\n")[2], "listC → -3 → 0 → 0 → null");
@@ -224,21 +261,41 @@ test("replaying each step's writes gives the nodes the step ended with, and the 
   // Each chain of nodes, from a root or from no root: a root that the program itself sets, outside
   // the list code, holds its chain only when the step has ended. Where no root holds it yet,
   // turnabout's header is the node of 0 it is.
-  const chains = (text) => text.split("\n").flatMap((line) => {
-    const fromRoot = /^list[ABC]? → (.*)$/.exec(line);
-    if (fromRoot) {
-      return fromRoot[1] === "null" ? [] : [fromRoot[1].replace(/^header/, "0")];
-    }
-    const loose = /^not in a list: (.*)$/.exec(line);
-    return loose ? loose[1].split("; ") : [];
-  }).sort();
-  const roots = (text) => text.split("\n").filter((line) => /^list[ABC]? → /.test(line)).map((line) => line.split(" → ").slice(0, 2).join(" → "));
-  for (const [program, lists] of [["weave", [[3, 1, 2, 2], [2, 0, -7]]], ["turnabout", [[4, 4, -1]]]]) {
+  const chains = (text) =>
+    text
+      .split("\n")
+      .flatMap((line) => {
+        const fromRoot = /^list[ABC]? → (.*)$/.exec(line);
+        if (fromRoot) {
+          return fromRoot[1] === "null" ? [] : [fromRoot[1].replace(/^header/, "0")];
+        }
+        const loose = /^not in a list: (.*)$/.exec(line);
+        return loose ? loose[1].split("; ") : [];
+      })
+      .sort();
+  const roots = (text) =>
+    text
+      .split("\n")
+      .filter((line) => /^list[ABC]? → /.test(line))
+      .map((line) => line.split(" → ").slice(0, 2).join(" → "));
+  for (const [program, lists] of [
+    [
+      "weave",
+      [
+        [3, 1, 2, 2],
+        [2, 0, -7],
+      ],
+    ],
+    ["turnabout", [[4, 4, -1]]],
+  ]) {
     for (const step of runProgram(module, program, lists)) {
       assert.deepEqual(chains(step.atEnd.text), chains(step.end), step.code);
       const setAfter = roots(step.end).filter((root) => !roots(step.atEnd.text).includes(root));
       for (const root of setAfter) {
-        assert.ok(step.atEnd.after.includes(`the program itself, outside the list code, sets ${root}`), `${step.code}: ${step.atEnd.after}`);
+        assert.ok(
+          step.atEnd.after.includes(`the program itself, outside the list code, sets ${root}`),
+          `${step.code}: ${step.atEnd.after}`,
+        );
       }
     }
   }
@@ -246,17 +303,33 @@ test("replaying each step's writes gives the nodes the step ended with, and the 
 
 // One moment read on its own, as the page reads it when a learner lands there: its words, its
 // picture in text, its output, and the picture.
-const momentOf = ({ exports, text }, step, write) => [0, 2, 3, 6].map((field) => text(exports.writeText(step, write, field))).join("\n--\n");
+const momentOf = ({ exports, text }, step, write) =>
+  [0, 2, 3, 6].map((field) => text(exports.writeText(step, write, field))).join("\n--\n");
 
 test("a moment reads the same however the learner reached it: forward, back, by a jump, or after another run", async () => {
-  for (const [program, lists] of [["weave", [[3, 1], [2]]], ["turnabout", [[1, 2, 3, 4]]]]) {
+  for (const [program, lists] of [
+    ["weave", [[3, 1], [2]]],
+    ["turnabout", [[1, 2, 3, 4]]],
+  ]) {
     const steps = runProgram(module, program, lists);
-    const forward = steps.map((step) => step.writes.map((write) => [write.words, write.text, write.output, write.shown].join("\n--\n")));
+    const forward = steps.map((step) =>
+      step.writes.map((write) => [write.words, write.text, write.output, write.shown].join("\n--\n")),
+    );
     const places = forward.flatMap((writes, step) => writes.map((_, write) => [step, write]));
     // Backwards through the whole run, then every third moment from the far end, jumping.
-    for (const order of [[...places].reverse(), places.filter((_, i) => i % 3 === 0).reverse().concat(places.filter((_, i) => i % 3 === 1))]) {
+    for (const order of [
+      [...places].reverse(),
+      places
+        .filter((_, i) => i % 3 === 0)
+        .reverse()
+        .concat(places.filter((_, i) => i % 3 === 1)),
+    ]) {
       for (const [step, write] of order) {
-        assert.equal(momentOf(module, step, write), forward[step][write], `${program}: step ${step + 1} write ${write + 1}`);
+        assert.equal(
+          momentOf(module, step, write),
+          forward[step][write],
+          `${program}: step ${step + 1} write ${write + 1}`,
+        );
       }
     }
     // Six writes on and one back, within a step.
@@ -278,8 +351,18 @@ test("a moment reads the same however the learner reached it: forward, back, by 
   }
   // Where the memory holds the nodes is the modules' own.
   const unplaced = (moment) => moment.replace(/data-node="\d+"/g, "data-node");
-  for (const [step, write] of [[0, 5], [0, 6], [0, 0], [1, 0], [2, 3]]) {
-    assert.equal(unplaced(momentOf(module, step, write)), unplaced(momentOf(fresh, step, write)), `after 1 2 3 4, the run of 3 4 at step ${step + 1} write ${write + 1}`);
+  for (const [step, write] of [
+    [0, 5],
+    [0, 6],
+    [0, 0],
+    [1, 0],
+    [2, 3],
+  ]) {
+    assert.equal(
+      unplaced(momentOf(module, step, write)),
+      unplaced(momentOf(fresh, step, write)),
+      `after 1 2 3 4, the run of 3 4 at step ${step + 1} write ${write + 1}`,
+    );
   }
   assert.doesNotMatch(momentOf(module, 0, 28), /\b1 → 2\b/);
 });

@@ -14,13 +14,22 @@ const below = (count) => Array.from({ length: count }, (_, i) => i - count);
 // until a value below 0 comes in front of it, ends up after all of them. [below 0 in A, in B, its
 // place]
 const places = [
-  [1, 0, "1st of 2"], [2, 0, "3rd of 3"], [3, 0, "4th of 4"], [10, 0, "11th of 11"], [11, 0, "12th of 12"],
-  [12, 0, "13th of 13"], [10, 10, "21st of 21"], [11, 10, "22nd of 22"], [11, 11, "23rd of 23"],
+  [1, 0, "1st of 2"],
+  [2, 0, "3rd of 3"],
+  [3, 0, "4th of 4"],
+  [10, 0, "11th of 11"],
+  [11, 0, "12th of 12"],
+  [12, 0, "13th of 13"],
+  [10, 10, "21st of 21"],
+  [11, 10, "22nd of 22"],
+  [11, 11, "23rd of 23"],
 ];
 
 test("the merge's words place list C's own node by its ordinal, 1st to 23rd", () => {
   for (const [inA, inB, place] of places) {
-    const merge = runProgram(module, "weave", [below(inA), below(inB)]).find((step) => step.code.startsWith("weave::mergeLists"));
+    const merge = runProgram(module, "weave", [below(inA), below(inB)]).find((step) =>
+      step.code.startsWith("weave::mergeLists"),
+    );
     assert.match(merge.words, new RegExp(`; listC's own node 0 is ${place}\\. `), `${inA} and ${inB} values below 0`);
   }
 });
@@ -28,15 +37,29 @@ test("the merge's words place list C's own node by its ordinal, 1st to 23rd", ()
 // The steps' words, each as a run gives them: [program, lists, the step's code, what its words
 // say of its writes].
 const steps = [
-  ["turnabout", [[1, 2]], /^Node\* list = turnabout::buildList/,
-   "17 writes; made 0, 1, 2; set 5 links: 0 → null, 1 → null, 0 → 1, 2 → null, 1 → 2."],
+  [
+    "turnabout",
+    [[1, 2]],
+    /^Node\* list = turnabout::buildList/,
+    "17 writes; made 0, 1, 2; set 5 links: 0 → null, 1 → null, 0 → 1, 2 → null, 1 → 2.",
+  ],
   ["turnabout", [[1, 2]], /^turnabout::printList/, "3 writes; set no link."],
   ["turnabout", [[1, 2]], /^list = turnabout::reverseList/, "14 writes; set 3 links: 1 → null, 2 → 1, header → 2."],
   ["turnabout", [[1, 2]], /^turnabout::freeList/, "6 writes; set no link; released 3 nodes."],
   // The header's link is null, and set to null: no change.
   ["turnabout", [[]], /^list = turnabout::reverseList/, "4 writes; set no link."],
-  ["weave", [[1], []], /^weave::freeList/, "13 writes; set 3 links: listA → null, listB → null, listC → null; released 5 nodes."],
-  ["weave", [[5], [5]], /^weave::mergeLists/, "22 writes; made 5 (from B), 5 (from A); set 5 links: 5 → null, 0 → 5, 5 → null, 5 → 5, 0 → 5;"],
+  [
+    "weave",
+    [[1], []],
+    /^weave::freeList/,
+    "13 writes; set 3 links: listA → null, listB → null, listC → null; released 5 nodes.",
+  ],
+  [
+    "weave",
+    [[5], [5]],
+    /^weave::mergeLists/,
+    "22 writes; made 5 (from B), 5 (from A); set 5 links: 5 → null, 0 → 5, 5 → null, 5 → 5, 0 → 5;",
+  ],
 ];
 
 test("a step's words count its writes, the links it set and the nodes it released", () => {
@@ -59,5 +82,8 @@ test("a node made but not yet written is ? in words, and so is its link until th
 
 test("the nodes freed are told by value, whatever order the memory holds them in", () => {
   const release = runProgram(module, "turnabout", [[4, 1, 3]]).at(-1);
-  assert.equal(release.atEnd.text.split("\n").find((line) => line.startsWith("freed: ")), "freed: header, 1, 3, 4");
+  assert.equal(
+    release.atEnd.text.split("\n").find((line) => line.startsWith("freed: ")),
+    "freed: header, 1, 3, 4",
+  );
 });
