@@ -1,5 +1,5 @@
 // Playwright Test, driving Debian's chromium (the one on PATH, or the one CHROMIUM names): nothing
-// is downloaded. The tests open docs/lists.html, or the page LISTS_PAGE names, from file://.
+// is downloaded. The tests open the page the page's build made, or the one LISTS_PAGE names, from file://.
 import { execFileSync } from "node:child_process";
 import { defineConfig } from "@playwright/test";
 

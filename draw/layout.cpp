@@ -55,8 +55,8 @@ std::vector<std::vector<Address>> laneOrders(const Step& step) {
     }
     // A node met in the step that no root reaches at either end: in the lane the step works on.
     for (const auto& [node, state] : step.replayed.nodes) {
-        if (!isPlaced(node) && step.focus < orders.size()) {
-            orders[step.focus].push_back(node);
+        if (!isPlaced(node) && step.target < orders.size()) {
+            orders[step.target].push_back(node);
             placed.push_back(node);
         }
     }
@@ -95,10 +95,10 @@ void fitNodes(Layout& layout, const Step& step, const Moment& moment,
                 continue;
             }
             const NodeState& node = state->second;
-            layout.shown.unknown = layout.shown.unknown || !node.dataKnown || !node.nextKnown;
+            layout.explains.unknown = layout.explains.unknown || !node.dataKnown || !node.nextKnown;
             const bool thisWrite =
                 written.effect == observe::Effect::Next && written.address == address;
-            layout.shown.earlier = layout.shown.earlier || (node.nextSetInStep && !thisWrite);
+            layout.explains.earlier = layout.explains.earlier || (node.nextSetInStep && !thisWrite);
             const std::optional<Target> to =
                 node.nextKnown ? placeOf(layout, node.next) : std::nullopt;
             if (to && to->lane == lane && to->column > column + 1) {
@@ -115,7 +115,7 @@ void fitRoots(Layout& layout, const Moment& moment, const observe::Written& writ
         const Root& root = moment.roots[lane];
         const bool thisWrite =
             written.effect == observe::Effect::Head && written.address == root.address;
-        layout.shown.earlier = layout.shown.earlier || (root.setInStep && !thisWrite);
+        layout.explains.earlier = layout.explains.earlier || (root.setInStep && !thisWrite);
         // A root to a later column runs over the captions, in the zone of the arcs.
         const std::optional<Target> to = placeOf(layout, root.value);
         if (to && to->lane == lane && to->column > 0) {
@@ -127,7 +127,7 @@ void fitRoots(Layout& layout, const Moment& moment, const observe::Written& writ
 // What the variables and the values under the lanes need room for, at one moment of the step.
 void fitVariables(Layout& layout, const Step& step, const Moment& moment, const SiteTable& table) {
     const std::vector<Placed> placed = placeVariables(layout, step, moment, table);
-    layout.shown.variables = layout.shown.variables || !placed.empty();
+    layout.explains.variables = layout.explains.variables || !placed.empty();
     for (const Placed& variable : placed) {
         Lane& lane = layout.lanes[variable.target.lane];
         lane.nullSpot = lane.nullSpot || variable.target.null;
@@ -144,15 +144,6 @@ void fitVariables(Layout& layout, const Step& step, const Moment& moment, const 
         const std::string text = lineText(line);
         layout.width = std::max(layout.width, kMargin * 2 + textWidth(text, kWordGlyph));
     }
-}
-
-// "listA ← first, head → null": the widest a root's line may be.
-int rootLineWidth(const std::string& root, const std::vector<Placed>& heads) {
-    std::string line = root;
-    for (std::size_t i = 0; i < heads.size(); ++i) {
-        line += (i == 0 ? " ← " : ", ") + heads[i].name;
-    }
-    return textWidth(line, kWordGlyph) + textWidth(" → null", kWordGlyph);
 }
 
 // Each lane's nodes in their columns, each as wide as its value and its mark need at the step's
@@ -177,14 +168,12 @@ void placeColumns(Layout& layout, const Step& step) {
 }
 
 // The lanes one under the other, each as tall as what it shows needs, and the picture as wide.
-void stackLanes(Layout& layout, const Step& step, const std::vector<std::vector<Placed>>& heads) {
+void stackLanes(Layout& layout) {
     int y = kMargin;
     layout.width = std::max(layout.width, kMinimumWidth);
-    for (std::size_t index = 0; index < layout.lanes.size(); ++index) {
-        Lane& lane = layout.lanes[index];
+    for (Lane& lane : layout.lanes) {
         const int end = laneEnd(lane) + (lane.nullSpot ? kNullSpot : 0) - kGap + kMargin;
-        const int rootWidth =
-            kMargin * 2 + rootLineWidth(step.start.roots[index].name, heads[index]);
+        const int rootWidth = kMargin * 2 + lane.rootLineWidth;
         layout.width = std::max({layout.width, end, rootWidth, lane.namesEnd + kMargin});
         lane.top = y;
         y += kRootLine + kCaptionLine + (lane.arcsAbove ? kArcZone : 0) + kBoxHeight +
@@ -291,7 +280,7 @@ std::vector<Placed> placeVariables(const Layout& layout, const Step& step, const
                     belongs = placeOf(layout, state.readFrom);
                 }
                 target =
-                    Target{belongs ? belongs->lane : std::min(step.focus, layout.lanes.size() - 1),
+                    Target{belongs ? belongs->lane : std::min(step.target, layout.lanes.size() - 1),
                            0, true};
             }
             placed.push_back({info.name, *target, frame, state.variable});
@@ -349,37 +338,51 @@ std::vector<std::vector<Placed>> headsOf(const Moment& moment, const SiteTable& 
     return heads;
 }
 
+RootLine rootLineOf(const std::string& name, const std::vector<Placed>& heads) {
+    RootLine line;
+    // A text's first space would be lost: each part after the name begins a glyph further on.
+    line.headsX = textWidth(name, kWordGlyph) + kWordGlyph;
+    line.pointsX = line.headsX;
+    if (!heads.empty()) {
+        line.heads = "←";
+        for (std::size_t i = 0; i < heads.size(); ++i) {
+            line.heads += i == 0 ? " " : ", ";
+            line.headStarts.push_back(line.heads.size());
+            line.heads += heads[i].name;
+        }
+        line.pointsX += textWidth(line.heads, kWordGlyph) + kWordGlyph;
+    }
+    line.width = line.pointsX + textWidth("→ null", kWordGlyph);
+    return line;
+}
+
 Layout layoutOf(const Run& run, const Step& step, const SiteTable* table) {
     Layout layout;
     placeColumns(layout, step);
     // Every moment the step shows: its end, and the moment after each of its writes.
-    std::vector<std::vector<Placed>> widestHeads(layout.lanes.size());
-    const auto fit = [&](const Moment& moment, const observe::Written& written) {
-        fitNodes(layout, step, moment, written);
-        fitRoots(layout, moment, written);
+    const auto fit = [&](const Moment& moment) {
+        fitNodes(layout, step, moment, moment.written);
+        fitRoots(layout, moment, moment.written);
+        const auto heads = table == nullptr ? std::vector<std::vector<Placed>>(moment.roots.size())
+                                            : headsOf(moment, *table);
         if (table != nullptr) {
             fitVariables(layout, step, moment, *table);
-            const auto heads = headsOf(moment, *table);
-            for (std::size_t lane = 0; lane < heads.size() && lane < widestHeads.size(); ++lane) {
-                layout.shown.headNames = layout.shown.headNames || !heads[lane].empty();
-                if (heads[lane].size() > widestHeads[lane].size()) {
-                    widestHeads[lane] = heads[lane];
-                }
-            }
+        }
+        for (std::size_t lane = 0; lane < heads.size() && lane < layout.lanes.size(); ++lane) {
+            layout.explains.headNames = layout.explains.headNames || !heads[lane].empty();
+            layout.lanes[lane].rootLineWidth =
+                std::max(layout.lanes[lane].rootLineWidth,
+                         rootLineOf(moment.roots[lane].name, heads[lane]).width);
         }
     };
     if (table == nullptr || step.writes.empty()) {
-        fit(step.replayed, {});
+        fit(step.replayed);
     } else {
-        layout.shown.thisWrite = true;
-        Moment moment = step.start;
-        for (std::size_t at = step.firstRecord; at < step.endRecord; ++at) {
-            if (observe::isWrite(observe::apply(moment, run.records[at], *table))) {
-                fit(moment, observe::writtenBy(moment, run.records[at], *table));
-            }
-        }
+        layout.explains.thisWrite = true;
+        observe::walkWrites(run, step, *table,
+                            [&](const Moment& moment, std::size_t) { fit(moment); });
     }
-    stackLanes(layout, step, widestHeads);
+    stackLanes(layout);
     std::sort(layout.marks.begin(), layout.marks.end());
     return layout;
 }

@@ -53,11 +53,12 @@ struct Lane {
     bool arcsBelow = false;  // a link that leads back
     bool nullSpot = false;
     int variableLines = 0;
-    int namesEnd = 0;  // where the names under it reach, at most
+    int namesEnd = 0;       // where the names under it reach, at most
+    int rootLineWidth = 0;  // the widest its root's line is, from the picture's margin
 };
 
 // What a step's pictures show that the key explains, besides the marks.
-struct Shown {
+struct Explained {
     bool unknown = false;    // a value or a link not written yet: "?"
     bool earlier = false;    // a link or a root set earlier in the step than the moment shown
     bool thisWrite = false;  // the step has writes, each drawn as set by this write
@@ -72,7 +73,7 @@ struct Layout {
     int height = 0;           // of the lanes; the words under them follow
     int footerLines = 0;      // the most lines of values and other variables a picture shows
     std::vector<Mark> marks;  // every mark the step shows, in the key's order
-    Shown shown;
+    Explained explains;
 };
 
 // Where a variable's arrow points: a column of a lane, or its null spot.
@@ -147,6 +148,18 @@ std::string lineText(const FooterLine& line);  // "insertNode: value = 36, head 
 // The head pointers that point at each root, outermost first.
 std::vector<std::vector<Placed>> headsOf(const observe::Moment& moment,
                                          const observe::SiteTable& table);
+
+// A root's line, after its name: the head pointers that point at it ("← first, head"), then where
+// it points when that is no node of its row ("→ null"), each part where it starts, in pixels from
+// the line's start.
+struct RootLine {
+    std::string heads;                    // "← first, head"; empty for none
+    std::vector<std::size_t> headStarts;  // where each head's name begins in `heads`, in bytes
+    int headsX = 0;
+    int pointsX = 0;  // where "→ null" would stand
+    int width = 0;    // to the end of "→ null"
+};
+RootLine rootLineOf(const std::string& name, const std::vector<Placed>& heads);
 
 // The value as the picture writes it: "?" for a node whose value is not written yet.
 std::string valueText(const observe::NodeState& node);

@@ -19,12 +19,12 @@ bool beganIn(const Step& step, std::size_t root, Address node) {
 // In the merge: list C's own nodes, and the copies, each by the list it was read from; the nodes
 // of A and B whose value the merge never read are the ones it passed over.
 Mark mergeMark(const Step& step, const NodeState& state, Address node) {
-    if (beganIn(step, step.focus, node)) {
+    if (beganIn(step, step.target, node)) {
         return Mark::Own;
     }
     if (state.made) {
         for (std::size_t root = 0; root < step.start.roots.size(); ++root) {
-            if (root != step.focus && state.copyOf != 0 && beganIn(step, root, state.copyOf)) {
+            if (root != step.target && state.copyOf != 0 && beganIn(step, root, state.copyOf)) {
                 return root == 0 ? Mark::FromA : Mark::FromB;
             }
         }

@@ -107,17 +107,9 @@ Arrow arrowOf(const Path& path, Point tip, Point along, Role role, SetBy setBy) 
     const double baseY = tip.y - unit.y * kTipLength;
     const double sideX = -unit.y * kTipHalfWidth;
     const double sideY = unit.x * kTipHalfWidth;
-    return {path.data,
-            Path()
-                .to('M', {tip.x, tip.y})
-                .to('L', {baseX + sideX, baseY + sideY})
-                .to('L', {baseX - sideX, baseY - sideY})
-                .to('Z', {})
-                .data,
-            tip,
-            unit,
-            role,
-            setBy};
+    return {path.data, {tip, {baseX + sideX, baseY + sideY}, {baseX - sideX, baseY - sideY}},
+            tip,       unit,
+            role,      setBy};
 }
 
 struct Planner {
@@ -320,20 +312,20 @@ struct Planner {
         const SetBy setBy = rootSetBy(root);
         const std::size_t name = picture.labels.size();
         label({root.name, {double(kMargin), double(rows.rootBaseline)}, 11, TextRole::Root});
-        // A text's first space would be lost: each word after the name begins a glyph further on.
-        double x = kMargin + textWidth(root.name, kWordGlyph) + kWordGlyph;
+        const RootLine line = rootLineOf(root.name, heads);
         if (!heads.empty()) {
-            Label names{"←", {x, double(rows.rootBaseline)}, 11, TextRole::HeadNames};
+            const Label names{line.heads,
+                              {double(kMargin + line.headsX), double(rows.rootBaseline)},
+                              11,
+                              TextRole::HeadNames};
             for (std::size_t i = 0; i < heads.size(); ++i) {
-                names.text += i == 0 ? " " : ", ";
                 if (wroteVariable(heads[i].frame, heads[i].variable)) {
-                    bandOver(names, names.text, heads[i].name);
+                    bandOver(names, line.heads.substr(0, line.headStarts[i]), heads[i].name);
                 }
-                names.text += heads[i].name;
             }
-            x += textWidth(names.text, kWordGlyph) + kWordGlyph;
-            label(std::move(names));
+            label(names);
         }
+        const double x = kMargin + line.pointsX;
         const std::optional<Target> to = placeOf(layout, root.value);
         if (root.value == 0 || !to || to->lane != laneIndex || !moment.nodes.contains(root.value)) {
             if (setBy == SetBy::ThisWrite) {
@@ -437,7 +429,7 @@ struct Planner {
         for (const Mark mark : layout.marks) {
             picture.key.push_back({Kind::Mark, mark, std::string(meaningOf(mark))});
         }
-        const Shown& shown = layout.shown;
+        const Explained& shown = layout.explains;
         const std::initializer_list<std::pair<bool, KeyEntry>> others = {
             {shown.unknown, {Kind::Unknown, Mark::Plain, "?: a value or a link not written yet"}},
             {shown.thisWrite, {Kind::ThisWrite, Mark::Plain, "set by this write"}},
@@ -515,10 +507,6 @@ std::string coordinate(double value) {
     return text.data();
 }
 
-bool Area::overlaps(const Area& other) const {
-    return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
-}
-
 Area Area::joined(const Area& other) const {
     return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
             std::max(bottom, other.bottom)};
@@ -531,19 +519,24 @@ Area areaOf(const Label& label) {
 }
 
 Area tipOf(const Arrow& arrow) {
-    const double baseX = arrow.tip.x - arrow.along.x * kTipLength;
-    const double baseY = arrow.tip.y - arrow.along.y * kTipLength;
-    const double sideX = -arrow.along.y * kTipHalfWidth;
-    const double sideY = arrow.along.x * kTipHalfWidth;
-    return {std::min({arrow.tip.x, baseX - sideX, baseX + sideX}),
-            std::min({arrow.tip.y, baseY - sideY, baseY + sideY}),
-            std::max({arrow.tip.x, baseX - sideX, baseX + sideX}),
-            std::max({arrow.tip.y, baseY - sideY, baseY + sideY})};
+    const auto& [point, left, right] = arrow.head;
+    return {std::min({point.x, left.x, right.x}), std::min({point.y, left.y, right.y}),
+            std::max({point.x, left.x, right.x}), std::max({point.y, left.y, right.y})};
 }
 
-Picture planOf(const Layout& layout, const Step& step, const Moment& moment, const Written& written,
-               const SiteTable* table, const Answer* answer) {
-    Planner planner{layout, step, moment, written, table, answer, {}, {}, {}};
+std::string headPath(const Arrow& arrow) {
+    const auto& [point, left, right] = arrow.head;
+    return Path()
+        .to('M', {point.x, point.y})
+        .to('L', {left.x, left.y})
+        .to('L', {right.x, right.y})
+        .to('Z', {})
+        .data;
+}
+
+Picture planOf(const Layout& layout, const Step& step, const Moment& moment, const SiteTable* table,
+               const Answer* answer) {
+    Planner planner{layout, step, moment, moment.written, table, answer, {}, {}, {}};
     planner.plan();
     return std::move(planner.picture);
 }

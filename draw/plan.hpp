@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,7 +31,6 @@ struct Area {
     double bottom = 0;
 
     [[nodiscard]] bool empty() const { return right <= left || bottom <= top; }
-    [[nodiscard]] bool overlaps(const Area& other) const;
     [[nodiscard]] Area joined(const Area& other) const;  // the least area holding both
 };
 
@@ -41,10 +41,10 @@ enum class SetBy : std::uint8_t { None, EarlierWrite, ThisWrite };
 enum class Role : std::uint8_t { Link, Root, Variable };
 
 struct Arrow {
-    std::string path;     // an SVG path's data
-    std::string tipPath;  // its head's
-    Point tip;            // where it ends,
-    Point along;          // and its direction there, of length 1
+    std::string path;           // an SVG path's data
+    std::array<Point, 3> head;  // its head's corners, its tip first
+    Point tip;                  // where it ends,
+    Point along;                // and its direction there, of length 1
     Role role = Role::Link;
     SetBy setBy = SetBy::None;
 };
@@ -124,7 +124,9 @@ struct Picture {
     std::vector<Label> keyLabels;  // the key's lines, for a picture that carries its key
     std::vector<Area> bands;       // behind the texts that this write set
     std::vector<KeyEntry> key;
-    Area focus;  // what this write changed and the variables at its ends; empty without a write
+    // The part to follow: what this write changed and the variables at its ends, for a box that
+    // scrolls to keep it in view; empty without a write.
+    Area focus;
 };
 
 // A learner's answer to the question about the write a picture follows, that was not what the
@@ -134,13 +136,12 @@ struct Answer {
     observe::Address stored = 0;
 };
 
-// The picture of `moment`, a moment of `step`, in `layout`. `written` is what the write just
-// before the moment changed (Effect::None at a step's end); `table` names the variables, and
-// without one the picture shows none. With a wrong `answer`, the node chosen and the node stored
-// are outlined, each in its own way.
+// The picture of `moment`, a moment of `step`, in `layout`, with what the moment's `written`
+// changed drawn as set by this write (nothing, where it holds no write). `table` names the
+// variables, and without one the picture shows none. With a wrong `answer`, the node chosen and the
+// node stored are outlined, each in its own way.
 Picture planOf(const Layout& layout, const observe::Step& step, const observe::Moment& moment,
-               const observe::Written& written, const observe::SiteTable* table,
-               const Answer* answer = nullptr);
+               const observe::SiteTable* table, const Answer* answer = nullptr);
 
 // A coordinate as a plan's paths write it: to a tenth of a pixel, without a fraction where it has
 // none.
@@ -149,5 +150,8 @@ std::string coordinate(double value);
 // Where a label's glyphs stand, and an arrowhead.
 Area areaOf(const Label& label);
 Area tipOf(const Arrow& arrow);
+
+// An arrowhead as an SVG path's data.
+std::string headPath(const Arrow& arrow);
 
 }  // namespace draw

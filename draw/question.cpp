@@ -12,7 +12,6 @@ using observe::Address;
 using observe::Effect;
 using observe::Holds;
 using observe::Moment;
-using observe::Record;
 using observe::Root;
 using observe::SiteTable;
 using observe::VariableInfo;
@@ -29,7 +28,7 @@ std::vector<Choice> nodeChoices(const Layout& layout, const Moment& before, bool
         for (const Column& column : lane.columns) {
             if (before.nodes.contains(column.node)) {
                 choices.push_back(
-                    {std::to_string(column.node), choiceName(layout, before, column.node)});
+                    {std::to_string(column.node), choiceName(layout, before, column.node), true});
             }
         }
     }
@@ -85,6 +84,125 @@ std::size_t storedNode(std::vector<Choice>& choices, const Moment& before, Addre
 
 }  // namespace
 
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool isWordCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Where the one `=` of an assignment stands (none of ==, !=, <=, >=), or npos where the line has
+// none or more than one.
+std::size_t assignmentIn(std::string_view code) {
+    std::size_t found = std::string_view::npos;
+    for (std::size_t at = 0; at < code.size(); ++at) {
+        const bool lone =
+            code[at] == '=' && (at + 1 == code.size() || code[at + 1] != '=') &&
+            (at == 0 || std::string_view("=!<>").find(code[at - 1]) == std::string_view::npos);
+        if (lone) {
+            if (found != std::string_view::npos) {
+                return std::string_view::npos;
+            }
+            found = at;
+        }
+    }
+    return found;
+}
+
+// A range-for's variable and its range: "for (const std::int32_t value : values)" gives value and
+// values.
+std::optional<std::pair<std::string_view, std::string_view>> rangeFor(std::string_view code) {
+    if (!code.starts_with("for (") || code.find(')') == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view inside = code.substr(5, code.find(')') - 5);
+    const std::size_t colon = inside.find(" : ");
+    if (colon == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::size_t start = colon;
+    while (start > 0 && isWordCharacter(inside[start - 1])) {
+        --start;
+    }
+    std::size_t end = colon + 3;
+    while (end < inside.size() && isWordCharacter(inside[end])) {
+        ++end;
+    }
+    const std::string_view variable = inside.substr(start, colon - start);
+    const std::string_view range = inside.substr(colon + 3, end - colon - 3);
+    if (variable.empty() || range.empty() || end != inside.size()) {
+        return std::nullopt;
+    }
+    return std::pair{variable, range};
+}
+
+std::string quoted(std::string_view code) {
+    std::string text(1, '`');
+    text.append(code);
+    text.push_back('`');
+    return text;
+}
+
+}  // namespace
+
+std::string_view askedWord(Asked asked) {
+    switch (asked) {
+        case Asked::Link:
+            return "link";
+        case Asked::Head:
+            return "head";
+        case Asked::Pointer:
+            return "pointer";
+        case Asked::Value:
+            return "value";
+    }
+    return "";
+}
+
+const std::vector<AskLevel>& askLevels() {
+    static const std::vector<AskLevel> levels = {
+        {"links", "links and head pointers", {Asked::Link, Asked::Head}},
+        {"pointers", "every pointer", {Asked::Link, Asked::Head, Asked::Pointer}},
+        {"writes", "every write", {Asked::Link, Asked::Head, Asked::Pointer, Asked::Value}},
+    };
+    return levels;
+}
+
+std::string askedWords(const Question& question, const SourcePlace& place, const Sources& sources) {
+    return "Line " + std::to_string(place.line) + ", " +
+           quoted(trimmed(sources.line(place.file, place.line))) + ": " + question.words;
+}
+
+std::string rightWords(const Question& question) {
+    return "Right: " + question.subject +
+           (question.asked == Asked::Value ? " is now " : " now points at ") +
+           question.choices[question.right].name + ".";
+}
+
+std::string whyWords(const Question& question, const SourcePlace& place, const Sources& sources) {
+    const std::string_view code = trimmed(sources.line(place.file, place.line));
+    const std::string& stored = question.choices[question.right].name;
+    const std::size_t assignment = assignmentIn(code);
+    if (assignment != std::string_view::npos && code.ends_with(';')) {
+        const std::string_view value =
+            trimmed(code.substr(assignment + 1, code.size() - assignment - 2));
+        return quoted(code) + " sets " + question.subject + " to what " + quoted(value) +
+               (value.ends_with(')') ? " returns: " : " holds: ") + stored + ".";
+    }
+    if (const auto loop = rangeFor(code)) {
+        return quoted(code) + " gives " + std::string(loop->first) + " the next value of " +
+               quoted(loop->second) + ": " + stored + ".";
+    }
+    return "At " + quoted(code) + " the run stored " + stored + " in " + question.subject + ".";
+}
+
 std::string choiceName(const Layout& layout, const Moment& moment, Address node) {
     if (observe::isHeader(moment, node)) {
         return "header";
@@ -106,9 +224,10 @@ std::string choiceName(const Layout& layout, const Moment& moment, Address node)
            "'s row";
 }
 
-std::optional<Question> questionOf(const Layout& layout, const Moment& before, const Record& record,
+std::optional<Question> questionOf(const Layout& layout, const Moment& before, const Moment& after,
                                    const SiteTable& table) {
-    const observe::Written written = observe::writtenBy(before, record, table);
+    const observe::Written& written = after.written;
+    const std::uintptr_t stored = written.value;
     Question question;
     switch (written.effect) {
         case Effect::Next: {
@@ -116,27 +235,26 @@ std::optional<Question> questionOf(const Layout& layout, const Moment& before, c
             question.subject = "the link of " + nameOf(before, written.address);
             question.words = "where will " + question.subject + " point?";
             question.choices = nodeChoices(layout, before, false);
-            question.right = storedNode(question.choices, before, record.value);
+            question.right = storedNode(question.choices, before, stored);
             return question;
         }
         case Effect::Head: {
             const auto root =
                 std::find_if(before.roots.begin(), before.roots.end(),
-                             [&](const Root& r) { return r.address == record.address; });
+                             [&](const Root& r) { return r.address == written.address; });
             question.asked = Asked::Head;
             question.subject = root->name;
             question.words = "where will " + root->name + " point?";
             question.choices = nodeChoices(layout, before, false);
-            question.right = storedNode(question.choices, before, record.value);
+            question.right = storedNode(question.choices, before, stored);
             return question;
         }
         case Effect::Data: {
             question.asked = Asked::Value;
             question.subject = "the new node's value";
             question.words = "which value will the new node hold?";
-            question.choices = valueChoices(before, observe::valueOf(record.value), table);
-            question.right =
-                indexOf(question.choices, std::to_string(observe::valueOf(record.value)));
+            question.choices = valueChoices(before, observe::valueOf(stored), table);
+            question.right = indexOf(question.choices, std::to_string(observe::valueOf(stored)));
             return question;
         }
         case Effect::Variable:
@@ -151,7 +269,7 @@ std::optional<Question> questionOf(const Layout& layout, const Moment& before, c
             question.asked = Asked::Pointer;
             question.words = "where will " + variable.name + " point?";
             question.choices = nodeChoices(layout, before, true);
-            question.right = storedNode(question.choices, before, record.value);
+            question.right = storedNode(question.choices, before, stored);
             break;
         case Holds::Head:
             question.asked = Asked::Pointer;
@@ -160,14 +278,13 @@ std::optional<Question> questionOf(const Layout& layout, const Moment& before, c
                 question.choices.push_back({std::to_string(root.address), root.name});
             }
             question.choices.push_back({"0", "null"});
-            question.right = indexOf(question.choices, std::to_string(record.value));
+            question.right = indexOf(question.choices, std::to_string(stored));
             break;
         case Holds::Value:
             question.asked = Asked::Value;
             question.words = "what will " + variable.name + " hold?";
-            question.choices = valueChoices(before, observe::valueOf(record.value), table);
-            question.right =
-                indexOf(question.choices, std::to_string(observe::valueOf(record.value)));
+            question.choices = valueChoices(before, observe::valueOf(stored), table);
+            question.right = indexOf(question.choices, std::to_string(observe::valueOf(stored)));
             break;
     }
     if (question.right >= question.choices.size()) {

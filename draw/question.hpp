@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "draw/layout.hpp"
+#include "draw/sources.hpp"
+#include "draw/words.hpp"
 #include "observe/moment.hpp"
 #include "observe/trace.hpp"
 
@@ -19,9 +22,22 @@ namespace draw {
 // pointer, every write.
 enum class Asked : std::uint8_t { Link, Head, Pointer, Value };
 
+// The kind as the page names it: "link", "head", "pointer", "value".
+std::string_view askedWord(Asked asked);
+
+// What a learner who predicts may be asked about, as the page offers it ("Ask about"), each level
+// with its name in the page's address, its words, and the kinds of write it asks.
+struct AskLevel {
+    std::string_view id;     // "links"
+    std::string_view words;  // "links and head pointers"
+    std::vector<Asked> asks;
+};
+const std::vector<AskLevel>& askLevels();
+
 struct Choice {
-    std::string id;    // what the page hands back: a node's address, "0" for null, "new", a value
-    std::string name;  // how it is told: "3, 2nd node in listA's row", "null", "header"
+    std::string id;     // what the page hands back: a node's address, "0" for null, "new", a value
+    std::string name;   // how it is told: "3, 2nd node in listA's row", "null", "header"
+    bool node = false;  // whether `id` is the address of a node of the picture
 };
 
 struct Question {
@@ -32,10 +48,23 @@ struct Question {
     std::size_t right = 0;  // the choice the write stored
 };
 
-// The question about the write `record`, at `before`, the moment just before it, in the layout of
-// its step. None for a write of memory that is no node, root or variable.
+// The question about the write that `after` is the moment just after (its `written`), asked at
+// `before`, the moment just before it, in the layout of its step. None for a write of memory that
+// is no node, root or variable.
 std::optional<Question> questionOf(const Layout& layout, const observe::Moment& before,
-                                   const observe::Record& record, const observe::SiteTable& table);
+                                   const observe::Moment& after, const observe::SiteTable& table);
+
+// The question as the page asks it, after the line about to run, quoted from `sources`: "Line 24,
+// `current->next = previous;`: where will the link of 1 point?"
+std::string askedWords(const Question& question, const SourcePlace& place, const Sources& sources);
+
+// What the page says of a right answer: "Right: the link of 1 now points at null."
+std::string rightWords(const Question& question);
+
+// Why the line stored what it did, for a wrong answer: what its right-hand side holds or returns,
+// or what its loop gives its variable: "`current->next = previous;` sets the link of 2 to what
+// `previous` holds: 1, 2nd node in list's row."
+std::string whyWords(const Question& question, const SourcePlace& place, const Sources& sources);
 
 // A node as a choice names it: its value, then its place, "3, 2nd node in listA's row"; a header
 // node by its name alone.

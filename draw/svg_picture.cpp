@@ -1,6 +1,10 @@
 #include "draw/svg_picture.hpp"
 
+#include <array>
 #include <initializer_list>
+#include <utility>
+
+#include "draw/palette.hpp"
 
 namespace draw {
 
@@ -8,62 +12,87 @@ namespace {
 
 using namespace geometry;
 
-// Each colour by its role: the light scheme as attributes, and the same roles in the style below.
-constexpr std::string_view kPaper = "#ffffff";
-constexpr std::string_view kInk = "#1f2328";
-constexpr std::string_view kMuted = "#59636e";
-constexpr std::string_view kAccent = "#cf222e";
-constexpr std::string_view kVariable = "#8250df";
-constexpr std::string_view kBand = "#ffdf5d";
-constexpr std::string_view kChosen = "#8250df";
-constexpr std::string_view kStored = "#1a7f37";
+// The light scheme as attributes, and the dark scheme and the system's colours in the style.
+constexpr std::string_view kPaper = light(Hue::Paper);
+constexpr std::string_view kInk = light(Hue::Ink);
+constexpr std::string_view kMuted = light(Hue::Muted);
+constexpr std::string_view kAccent = light(Hue::Set);
+constexpr std::string_view kVariable = light(Hue::Variable);
+constexpr std::string_view kBand = light(Hue::Band);
+constexpr std::string_view kChosen = light(Hue::Variable);
+constexpr std::string_view kStored = light(Hue::Stored);
 constexpr std::string_view kFont =
     "ui-monospace, SFMono-Regular, 'DejaVu Sans Mono', Menlo, Consolas, monospace";
 
-constexpr std::string_view kStyle =
-    "@media (prefers-color-scheme:dark){"
-    ".lists .paper{fill:#0d1117}.lists .ink{fill:#f0f6fc}.lists .muted{fill:#9198a1}"
-    ".lists .box{stroke:#f0f6fc}.lists .line{stroke:#9198a1}.lists .tip{fill:#9198a1}"
-    ".lists .set{stroke:#ff7b72}.lists .tip.set{fill:#ff7b72;stroke:none}"
-    ".lists text.set{fill:#ff7b72;stroke:none}"
-    ".lists .var{fill:#d2a8ff}.lists .var.line{stroke:#d2a8ff;fill:none}"
-    ".lists .tip.var{fill:#d2a8ff;stroke:none}"
-    ".lists .band{fill:#6c5800}.lists .trail{stroke:#6c5800}"
-    ".lists .chosen{stroke:#d2a8ff}.lists .stored{stroke:#3fb950}"
-    ".lists .m0,.lists .m8{fill:#0d1117}.lists .m1,.lists .m3{fill:#262c36}.lists .m2{fill:#04260f}"
-    ".lists .m4{fill:#0c2d6b}.lists .m5{fill:#4a2a00}.lists .m6{fill:#161b22}.lists "
-    ".m7{fill:#3b2e00}}"
-    "@media (forced-colors:active){"
-    ".lists .paper,.lists .box{fill:Canvas}.lists .ink,.lists .muted,.lists .tip{fill:CanvasText}"
-    ".lists .box,.lists .line{stroke:CanvasText}.lists .set{stroke:Highlight}"
-    ".lists .tip.set{fill:Highlight}.lists text.set{fill:Highlight;stroke:none}"
-    ".lists .var{fill:LinkText}.lists .var.line{stroke:LinkText}"
-    ".lists .tip.var{fill:LinkText}.lists .band{fill:Highlight}.lists .trail{stroke:Highlight}"
-    ".lists .now.line{stroke:HighlightText}.lists .tip.now{fill:HighlightText}"
-    ".lists text.now{fill:HighlightText}.lists .chosen{stroke:CanvasText}"
-    ".lists .stored{stroke:Highlight}}";
-
-// A mark's fill in the light scheme, and whether its border is dashed or dotted.
-std::string_view fillOf(Mark mark) {
-    switch (mark) {
-        case Mark::Header:
-        case Mark::Own:
-            return "#eaeef2";
-        case Mark::New:
-            return "#dafbe1";
-        case Mark::FromA:
-            return "#ddf4ff";
-        case Mark::FromB:
-            return "#ffe8cc";
-        case Mark::Skipped:
-            return "#f6f8fa";
-        case Mark::Passed:
-            return "#fff8c5";
-        case Mark::Plain:
-        case Mark::Freed:
-            return kPaper;
+// The marks' fills in the dark scheme, by the class of each mark ("m2"), marks of one fill sharing
+// a rule.
+std::string darkFills() {
+    constexpr std::array kMarks{Mark::Plain, Mark::Header,  Mark::New,    Mark::Own,  Mark::FromA,
+                                Mark::FromB, Mark::Skipped, Mark::Passed, Mark::Freed};
+    std::string rules;
+    std::array<bool, kMarks.size()> written{};
+    for (std::size_t first = 0; first < kMarks.size(); ++first) {
+        if (written.at(first)) {
+            continue;
+        }
+        const std::string_view fill = dark(fillOf(kMarks.at(first)));
+        std::string selector;
+        for (std::size_t same = first; same < kMarks.size(); ++same) {
+            if (dark(fillOf(kMarks.at(same))) == fill) {
+                written.at(same) = true;
+                selector.append(selector.empty() ? "" : ",")
+                    .append(".lists .m")
+                    .append(std::to_string(static_cast<int>(kMarks.at(same))));
+            }
+        }
+        rules.append(selector).append("{fill:").append(fill).append("}");
     }
-    return kPaper;
+    return rules;
+}
+
+std::string styleOf() {
+    std::string style = "@media (prefers-color-scheme:dark){";
+    for (const auto& [rule, hue] : std::initializer_list<std::pair<std::string_view, Hue>>{
+             {".lists .paper{fill:@}", Hue::Paper},
+             {".lists .ink{fill:@}", Hue::Ink},
+             {".lists .muted{fill:@}", Hue::Muted},
+             {".lists .box{stroke:@}", Hue::Ink},
+             {".lists .line{stroke:@}", Hue::Muted},
+             {".lists .tip{fill:@}", Hue::Muted},
+             {".lists .set{stroke:@}", Hue::Set},
+             {".lists .tip.set{fill:@;stroke:none}", Hue::Set},
+             {".lists text.set{fill:@;stroke:none}", Hue::Set},
+             {".lists .var{fill:@}", Hue::Variable},
+             {".lists .var.line{stroke:@;fill:none}", Hue::Variable},
+             {".lists .tip.var{fill:@;stroke:none}", Hue::Variable},
+             {".lists .band{fill:@}", Hue::Band},
+             {".lists .trail{stroke:@}", Hue::Band},
+             {".lists .chosen{stroke:@}", Hue::Variable},
+             {".lists .stored{stroke:@}", Hue::Stored},
+         }) {
+        const std::size_t at = rule.find('@');
+        style.append(rule.substr(0, at)).append(dark(hue)).append(rule.substr(at + 1));
+    }
+    style += darkFills();
+    style +=
+        "}"
+        "@media (forced-colors:active){"
+        ".lists .paper,.lists .box{fill:Canvas}.lists .ink,.lists .muted,.lists "
+        ".tip{fill:CanvasText}"
+        ".lists .box,.lists .line{stroke:CanvasText}.lists .set{stroke:Highlight}"
+        ".lists .tip.set{fill:Highlight}.lists text.set{fill:Highlight;stroke:none}"
+        ".lists .var{fill:LinkText}.lists .var.line{stroke:LinkText}"
+        ".lists .tip.var{fill:LinkText}.lists .band{fill:Highlight}.lists .trail{stroke:Highlight}"
+        ".lists .now.line{stroke:HighlightText}.lists .tip.now{fill:HighlightText}"
+        ".lists text.now{fill:HighlightText}.lists .chosen{stroke:CanvasText}"
+        ".lists .stored{stroke:Highlight}}";
+    return style;
+}
+
+// The style, made once.
+const std::string& style() {
+    static const std::string made = styleOf();
+    return made;
 }
 
 std::string_view dashesOf(Mark mark) {
@@ -203,7 +232,7 @@ struct Canvas {
                          {"width", coordinate(w)},
                          {"height", coordinate(h)},
                          {"class", joined({"box m", std::to_string(static_cast<int>(mark))})},
-                         {"fill", std::string(fillOf(mark))},
+                         {"fill", std::string(light(fillOf(mark)))},
                          {"stroke", std::string(faint ? kMuted : kInk)},
                          {"stroke-dasharray", std::string(dashesOf(mark))}});
     }
@@ -252,7 +281,7 @@ struct Canvas {
                          {"fill", "none"},
                          {"stroke", std::string(colour)},
                          {"stroke-width", std::string(width)}});
-        element("path", {{"d", arrow.tipPath},
+        element("path", {{"d", headPath(arrow)},
                          {"class", joined({"tip", variable ? " var" : "", set})},
                          {"fill", std::string(colour)}});
     }
@@ -267,9 +296,7 @@ struct Canvas {
                 trail(path);
             }
             writeArrow({path,
-                        joined({"M", coordinate(x + 22), " ", coordinate(y + 7), "L",
-                                coordinate(x + 16), " ", coordinate(y + 3.8), "L",
-                                coordinate(x + 16), " ", coordinate(y + 10.2), "Z"}),
+                        {Point{x + 22, y + 7}, Point{x + 16, y + 3.8}, Point{x + 16, y + 10.2}},
                         {x + 22, y + 7},
                         {1, 0},
                         Role::Link,
@@ -292,9 +319,7 @@ struct Canvas {
             case Kind::Variable:
                 writeArrow({joined({"M", coordinate(x + 11), " ", coordinate(y + 13), "V",
                                     coordinate(y + 6)}),
-                            joined({"M", coordinate(x + 11), " ", coordinate(y), "L",
-                                    coordinate(x + 7.8), " ", coordinate(y + 6), "L",
-                                    coordinate(x + 14.2), " ", coordinate(y + 6), "Z"}),
+                            {Point{x + 11, y}, Point{x + 7.8, y + 6}, Point{x + 14.2, y + 6}},
                             {x + 11, y},
                             {0, -1},
                             Role::Variable,
@@ -366,7 +391,7 @@ struct Canvas {
 
 }  // namespace
 
-std::string_view pictureStyle() { return kStyle; }
+std::string_view pictureStyle() { return style(); }
 
 std::string toSvg(const Picture& picture, const std::string& name, bool withKey) {
     Canvas canvas;
@@ -392,7 +417,7 @@ std::string toSvg(const Picture& picture, const std::string& name, bool withKey)
         document.put({R"( data-focus=")", coordinate(focus.left), " ", coordinate(focus.top), " ",
                       coordinate(focus.right), " ", coordinate(focus.bottom), "\""});
     }
-    document.put({"><title>", label, "</title><style>", kStyle, "</style>"});
+    document.put({"><title>", label, "</title><style>", style(), "</style>"});
     document.element(
         "rect",
         {{"class", "paper"}, {"width", "100%"}, {"height", "100%"}, {"fill", std::string(kPaper)}});

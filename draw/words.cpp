@@ -10,7 +10,6 @@
 namespace draw {
 
 using observe::Address;
-using observe::apply;
 using observe::chainFrom;
 using observe::Effect;
 using observe::Frame;
@@ -18,7 +17,6 @@ using observe::FunctionInfo;
 using observe::Holds;
 using observe::liveVariables;
 using observe::Moment;
-using observe::Record;
 using observe::Root;
 using observe::Run;
 using observe::SiteInfo;
@@ -123,7 +121,7 @@ std::vector<std::string> looseChains(const Moment& moment, std::vector<Address>&
     return loose;
 }
 
-// What a step's records changed of the links, in the order they did it ("0 → 12"): a link set to
+// What a step's writes changed of the links, in the order they did it ("0 → 12"): a link set to
 // what it already held is no change. And the nodes it made, in the order their values were written.
 struct LinksAndNodes {
     std::vector<std::string> links;
@@ -132,33 +130,29 @@ struct LinksAndNodes {
 };
 
 LinksAndNodes linksAndNodesOf(const Run& run, const Step& step, const SiteTable& table) {
-    LinksAndNodes found{{}, {}, step.start};
-    Moment& moment = found.end;
-    for (std::size_t at = step.firstRecord; at < step.endRecord; ++at) {
-        const Record& record = run.records[at];
-        const Address link = record.address - offsetof(Node, next);
-        const auto before = moment.nodes.find(link);
-        const bool knownBefore = before != moment.nodes.end() && before->second.nextKnown;
-        const Address linkBefore = knownBefore ? before->second.next : 0;
-        const Effect effect = apply(moment, record, table);
-        if (effect == Effect::Data && moment.nodes.at(record.address).made &&
-            std::find(found.made.begin(), found.made.end(), record.address) == found.made.end()) {
-            found.made.push_back(record.address);
+    LinksAndNodes found;
+    found.end = observe::walkWrites(run, step, table, [&](const Moment& moment, std::size_t) {
+        const observe::Written& written = moment.written;
+        if (written.effect == Effect::Data && moment.nodes.at(written.address).made &&
+            std::find(found.made.begin(), found.made.end(), written.address) == found.made.end()) {
+            found.made.push_back(written.address);
         }
-        if (effect == Effect::Head) {
-            found.links.push_back(rootName(moment, record.address) + " → " +
-                                  pointee(moment, record.value));
-        } else if (effect == Effect::Next && (!knownBefore || linkBefore != record.value)) {
-            found.links.push_back(nameOf(moment, link) + " → " + pointee(moment, record.value));
+        if (written.effect == Effect::Head) {
+            found.links.push_back(rootName(moment, written.address) + " → " +
+                                  pointee(moment, written.value));
+        } else if (written.effect == Effect::Next &&
+                   (!written.knownBefore || written.before != written.value)) {
+            found.links.push_back(nameOf(moment, written.address) + " → " +
+                                  pointee(moment, written.value));
         }
-    }
+    });
     return found;
 }
 
 // Where the merge left list C's own node: "listC's own node 0 is 3rd of 3".
 std::vector<std::string> ownPlaces(const Step& step) {
     std::vector<std::string> places;
-    const Root& result = step.end.roots[step.focus];
+    const Root& result = step.end.roots[step.target];
     const std::vector<Address> chain = chainFrom(step.end, result.value);
     for (std::size_t i = 0; i < chain.size(); ++i) {
         if (markOf(step, step.replayed, chain[i]) == Mark::Own) {
@@ -282,32 +276,38 @@ std::string textOf(const Moment& moment, const SiteTable* table) {
     return listed(lines, "", "\n");
 }
 
-std::string writeWords(const Moment& after, const Record& record, const SiteTable& table) {
-    const SiteInfo* site = table.site(record.site);
-    if (site == nullptr) {
+std::string writeWords(const Moment& after, const SiteTable& table) {
+    const observe::Written& written = after.written;
+    const SiteInfo* site = table.site(written.site);
+    if (site == nullptr || !observe::isWrite(written.effect)) {
         return "";
     }
     const FunctionInfo& function = table.functions[site->function];
     std::string what;
-    if (site->variable) {
-        const VariableInfo& info = table.variables[*site->variable];
-        what = info.holds == Holds::Value
-                   ? info.name + " is now " + std::to_string(valueOf(record.value))
-                   : info.name + " now points at " +
-                         (info.holds == Holds::Head ? rootName(after, record.value)
-                                                    : pointee(after, record.value));
-    } else if (const auto root =
-                   std::find_if(after.roots.begin(), after.roots.end(),
-                                [&](const Root& r) { return r.address == record.address; });
-               root != after.roots.end()) {
-        what = root->name + " now points at " + pointee(after, record.value);
-    } else if (after.nodes.contains(record.address)) {
-        what = "the new node's value is now " + std::to_string(valueOf(record.value));
-    } else if (after.nodes.contains(record.address - offsetof(Node, next))) {
-        what = "the link of " + nameOf(after, record.address - offsetof(Node, next)) +
-               " now points at " + pointee(after, record.value);
-    } else {
-        what = "memory that is no node now holds " + std::to_string(record.value);
+    switch (written.effect) {
+        case Effect::Variable: {
+            const VariableInfo& info = table.variables[written.variable];
+            what = info.holds == Holds::Value
+                       ? info.name + " is now " + std::to_string(valueOf(written.value))
+                       : info.name + " now points at " +
+                             (info.holds == Holds::Head ? rootName(after, written.value)
+                                                        : pointee(after, written.value));
+            break;
+        }
+        case Effect::Head:
+            what = rootName(after, written.address) + " now points at " +
+                   pointee(after, written.value);
+            break;
+        case Effect::Data:
+            what = "the new node's value is now " + std::to_string(valueOf(written.value));
+            break;
+        case Effect::Next:
+            what = "the link of " + nameOf(after, written.address) + " now points at " +
+                   pointee(after, written.value);
+            break;
+        default:
+            what = "memory that is no node now holds " + std::to_string(written.value);
+            break;
     }
     return "Line " + std::to_string(site->line) + " of " + function.file + ", in " + function.name +
            ": " + what + ".";
@@ -329,14 +329,13 @@ std::string callStack(const Moment& moment, const SiteTable& table) {
     return words;
 }
 
-std::string sourceOf(const Record& record, const SiteTable& table) {
-    const SiteInfo* site = table.site(record.site);
-    if (site == nullptr) {
-        return "";
+std::optional<SourcePlace> sourceOf(const observe::Written& written, const SiteTable& table) {
+    const SiteInfo* site = table.site(written.site);
+    if (site == nullptr || !observe::isWrite(written.effect)) {
+        return std::nullopt;
     }
     const FunctionInfo& function = table.functions[site->function];
-    return function.file + " " + std::to_string(function.firstLine) + " " +
-           std::to_string(function.lastLine) + " " + std::to_string(site->line);
+    return SourcePlace{function.file, function.firstLine, function.lastLine, site->line};
 }
 
 std::string afterWords(const Run& run, const Step& step, const Moment& last) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "observe/moment.hpp"
@@ -25,17 +26,25 @@ std::string textOf(const observe::Moment& moment, const observe::SiteTable* tabl
 // Lines of text as one line, each after a semicolon.
 std::string inOneLine(const std::string& text);
 
-// What the write at `record` did: "Line 16 of weave/sorted_list.cpp, in insertNode: current now
-// points at 36."
-std::string writeWords(const observe::Moment& after, const observe::Record& record,
-                       const observe::SiteTable& table);
+// What the write that `after` is the moment just after did, as its `written` holds it: "Line 16 of
+// weave/sorted_list.cpp, in insertNode: current now points at 36." Empty where it holds no write.
+std::string writeWords(const observe::Moment& after, const observe::SiteTable& table);
 
 // The list functions running, outermost first: "mergeLists › insertNode › createNode".
 std::string callStack(const observe::Moment& moment, const observe::SiteTable& table);
 
-// Where the write is, for the page's view of the source: "FILE FIRST_LINE LAST_LINE LINE", the
-// lines of the function that made it and the line of the write.
-std::string sourceOf(const observe::Record& record, const observe::SiteTable& table);
+// Where a write is in the source: the file, the lines of the function that made it and the line
+// of the write.
+struct SourcePlace {
+    std::string file;  // from the project's root: "weave/sorted_list.cpp"
+    int firstLine = 0;
+    int lastLine = 0;
+    int line = 0;
+};
+
+// Where `written` was made; none where it is no write of a site the table knows.
+std::optional<SourcePlace> sourceOf(const observe::Written& written,
+                                    const observe::SiteTable& table);
 
 // What a step does after its last write, before it ends, that the moment after that write does
 // not show: output it writes still, and roots the program itself sets (the list code's caller,

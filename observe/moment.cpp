@@ -7,12 +7,6 @@ namespace observe {
 
 namespace {
 
-Frame* frameOf(Moment& moment, std::size_t function) {
-    const auto found = std::find_if(moment.frames.rbegin(), moment.frames.rend(),
-                                    [&](const Frame& frame) { return frame.function == function; });
-    return found == moment.frames.rend() ? nullptr : &*found;
-}
-
 // A node that the list code has just come to hold, and that was not there when the step began:
 // one it has allocated, whose value and link are not written yet.
 void meet(Moment& moment, Address node) {
@@ -46,67 +40,135 @@ void enterOrLeave(Moment& moment, const LogInfo& log) {
     }
 }
 
-Effect storeToVariable(Moment& moment, Frame& frame, const SiteInfo& site, std::uintptr_t value,
-                       const SiteTable& table) {
+// A store to one of the frame's variables.
+Written storeToVariable(Moment& moment, Frame& frame, std::size_t frameIndex, const SiteInfo& site,
+                        std::uintptr_t value, const SiteTable& table) {
     const std::size_t variable = *site.variable;
     const auto held =
         std::find_if(frame.variables.begin(), frame.variables.end(),
                      [&](const VariableState& state) { return state.variable == variable; });
+    const bool known = held != frame.variables.end();
+    Written written{site.onEntry ? Effect::Entry : Effect::Variable,
+                    0,
+                    0,
+                    frameIndex,
+                    variable,
+                    value,
+                    known ? held->value : 0,
+                    known};
     if (table.variables[variable].holds == Holds::Node) {
         meet(moment, value);
-        if (held != frame.variables.end() && held->value != 0 && value != 0 &&
-            held->value != value) {
+        if (known && held->value != 0 && value != 0 && held->value != value) {
             std::vector<std::size_t>& passed = moment.nodes[held->value].passedBy;
             if (std::find(passed.begin(), passed.end(), variable) == passed.end()) {
                 passed.push_back(variable);
             }
         }
     }
-    const Address lastNode = value != 0                      ? value
-                             : held == frame.variables.end() ? 0
-                                                             : held->lastNode;
-    if (held == frame.variables.end()) {
-        frame.variables.push_back({variable, value, lastNode, moment.linkRead});
-    } else {
+    const Address lastNode = value != 0 ? value : known ? held->lastNode : 0;
+    if (known) {
         *held = {variable, value, lastNode, moment.linkRead};
+    } else {
+        frame.variables.push_back({variable, value, lastNode, moment.linkRead});
     }
-    return site.onEntry ? Effect::Entry : Effect::Variable;
+    return written;
 }
 
-Effect storeToMemory(Moment& moment, Address address, std::uintptr_t value) {
+// A store through a pointer: to a root, a node's value, a node's link, or other memory. A node's
+// link is the only field past its first byte.
+Written storeToMemory(Moment& moment, Address address, std::uintptr_t value) {
     const auto root = std::find_if(moment.roots.begin(), moment.roots.end(),
                                    [&](const Root& r) { return r.address == address; });
     if (root != moment.roots.end()) {
+        const Written written{Effect::Head, 0, address, 0, 0, value, root->value, true};
         root->value = value;
         root->setInStep = true;
         meet(moment, value);
-        return Effect::Head;
+        return written;
     }
     if (const auto node = moment.nodes.find(address); node != moment.nodes.end()) {
         NodeState& state = node->second;
+        const Written written{Effect::Data,
+                              0,
+                              address,
+                              0,
+                              0,
+                              value,
+                              static_cast<std::uintptr_t>(static_cast<std::uint32_t>(state.data)),
+                              state.dataKnown};
         state.data = valueOf(value);
         state.dataKnown = true;
         state.released = false;
         if (state.made && state.copyOf == 0) {
             state.copyOf = handedDown(moment);
         }
-        return Effect::Data;
+        return written;
     }
-    if (const auto node = moment.nodes.find(address - offsetof(Node, next));
-        node != moment.nodes.end()) {
-        node->second.next = value;
-        node->second.nextKnown = true;
-        node->second.nextSetInStep = true;
+    const Address owner = address - offsetof(Node, next);
+    if (const auto node = moment.nodes.find(owner); node != moment.nodes.end()) {
+        NodeState& state = node->second;
+        const Written written{Effect::Next, 0, owner, 0, 0, value, state.next, state.nextKnown};
+        state.next = value;
+        state.nextKnown = true;
+        state.nextSetInStep = true;
         meet(moment, value);
-        return Effect::Next;
+        return written;
     }
-    return Effect::Memory;
+    return {Effect::Memory, 0, address, 0, 0, value, 0, false};
+}
+
+// What a record does to the moment, without keeping it.
+Written applied(Moment& moment, const Record& record, const SiteTable& table) {
+    if (record.site == kReleaseSite) {
+        if (const auto node = moment.nodes.find(record.address); node != moment.nodes.end()) {
+            node->second.released = true;
+        }
+        return {};
+    }
+    if ((record.site & kLogBit) != 0) {
+        if (const LogInfo* log = table.log(record.site & ~kLogBit); log != nullptr) {
+            enterOrLeave(moment, *log);
+        }
+        return {};
+    }
+    const SiteInfo* site = table.site(record.site);
+    if (site == nullptr) {
+        return {};
+    }
+    const auto frame = std::find_if(moment.frames.rbegin(), moment.frames.rend(),
+                                    [&](const Frame& f) { return f.function == site->function; });
+    if (frame != moment.frames.rend()) {
+        frame->at = site->codeOffset;
+    }
+    if (site->kind == SiteKind::Load) {
+        if (const auto node = moment.nodes.find(record.address); node != moment.nodes.end()) {
+            node->second.dataRead = true;
+            if (frame != moment.frames.rend()) {
+                frame->lastRead = record.address;
+            }
+        } else if (moment.nodes.contains(record.address - offsetof(Node, next))) {
+            moment.linkRead = record.address - offsetof(Node, next);
+        }
+        return {};
+    }
+    Written written;
+    if (site->variable) {
+        if (frame == moment.frames.rend()) {
+            return {};
+        }
+        const auto index = static_cast<std::size_t>(moment.frames.rend() - frame) - 1;
+        written = storeToVariable(moment, *frame, index, *site, record.value, table);
+    } else {
+        written = storeToMemory(moment, record.address, record.value);
+    }
+    written.site = record.site;
+    return written;
 }
 
 }  // namespace
 
 Moment snapshot(std::vector<Root> roots) {
-    Moment moment{std::move(roots), {}, {}};
+    Moment moment{std::move(roots), {}, {}, 0, {}};
     for (const Root& root : moment.roots) {
         for (const Node* node = nodeAt(root.value);
              node != nullptr && !moment.nodes.contains(addressOf(node)); node = node->next) {
@@ -140,71 +202,14 @@ bool isHeader(const Moment& moment, Address node) {
                        [&](const Root& root) { return root.header && root.value == node; });
 }
 
-Effect apply(Moment& moment, const Record& record, const SiteTable& table) {
-    if (record.site == kReleaseSite) {
-        if (const auto node = moment.nodes.find(record.address); node != moment.nodes.end()) {
-            node->second.released = true;
-        }
-        return Effect::None;
-    }
-    if ((record.site & kLogBit) != 0) {
-        if (const LogInfo* log = table.log(record.site & ~kLogBit); log != nullptr) {
-            enterOrLeave(moment, *log);
-        }
-        return Effect::None;
-    }
-    const SiteInfo* site = table.site(record.site);
-    if (site == nullptr) {
-        return Effect::None;
-    }
-    Frame* frame = frameOf(moment, site->function);
-    if (frame != nullptr) {
-        frame->at = site->codeOffset;
-    }
-    if (site->kind == SiteKind::Load) {
-        if (const auto node = moment.nodes.find(record.address); node != moment.nodes.end()) {
-            node->second.dataRead = true;
-            if (frame != nullptr) {
-                frame->lastRead = record.address;
-            }
-        } else if (moment.nodes.contains(record.address - offsetof(Node, next))) {
-            moment.linkRead = record.address - offsetof(Node, next);
-        }
-        return Effect::None;
-    }
-    if (site->variable) {
-        return frame == nullptr ? Effect::None
-                                : storeToVariable(moment, *frame, *site, record.value, table);
-    }
-    return storeToMemory(moment, record.address, record.value);
+bool Written::storesNode(const SiteTable& table) const {
+    return effect == Effect::Next || effect == Effect::Head ||
+           (effect == Effect::Variable && table.variables[variable].holds == Holds::Node);
 }
 
-Written writtenBy(const Moment& after, const Record& record, const SiteTable& table) {
-    // A log's site, and a release's, has the log bit.
-    const SiteInfo* site = (record.site & kLogBit) != 0 ? nullptr : table.site(record.site);
-    if (site == nullptr || site->kind != SiteKind::Store) {
-        return {};
-    }
-    if (site->variable) {
-        for (std::size_t frame = after.frames.size(); frame-- > 0;) {
-            if (after.frames[frame].function == site->function) {
-                return {site->onEntry ? Effect::Entry : Effect::Variable, 0, frame,
-                        *site->variable};
-            }
-        }
-        return {};
-    }
-    if (std::any_of(after.roots.begin(), after.roots.end(),
-                    [&](const Root& root) { return root.address == record.address; })) {
-        return {Effect::Head, record.address, 0, 0};
-    }
-    if (after.nodes.contains(record.address)) {
-        return {Effect::Data, record.address, 0, 0};
-    }
-    if (after.nodes.contains(record.address - offsetof(Node, next))) {
-        return {Effect::Next, record.address - offsetof(Node, next), 0, 0};
-    }
-    return {Effect::Memory, record.address, 0, 0};
+const Written& apply(Moment& moment, const Record& record, const SiteTable& table) {
+    moment.written = applied(moment, record, table);
+    return moment.written;
 }
 
 std::vector<VariableState> liveVariables(const Frame& frame, const SiteTable& table) {

@@ -68,23 +68,6 @@ struct Frame {
     Address lastRead = 0;  // the node whose value this function read last
 };
 
-struct Moment {
-    std::vector<Root> roots;
-    std::map<Address, NodeState> nodes;  // every node met: there when the step began, or since
-    std::vector<Frame> frames;           // the list functions running, outermost first
-    Address linkRead = 0;                // the node whose link the list code read last
-};
-
-// The lists as they are now: each root's nodes, followed along their links in the real memory.
-Moment snapshot(std::vector<Root> roots);
-
-// The nodes from `first` along the links that `moment` holds, to null or to a node already on the
-// way (a link may lead back, halfway through a reversal); empty for null.
-std::vector<Address> chainFrom(const Moment& moment, Address first);
-
-// Whether `node` is the header node that a root of the moment stands behind.
-bool isHeader(const Moment& moment, Address node);
-
 // What a record did, for the page to count and tell.
 enum class Effect : std::uint8_t {
     None,      // a load, a call, a return, a release, or a site the table does not know
@@ -98,19 +81,44 @@ enum class Effect : std::uint8_t {
 
 inline bool isWrite(Effect effect) { return effect != Effect::None && effect != Effect::Entry; }
 
-// Changes `moment` as `record` changed the memory and the running functions.
-Effect apply(Moment& moment, const Record& record, const SiteTable& table);
-
-// What a write changed, as the moment just after it holds it.
+// What one record wrote, decided once, as it was applied: the place it wrote and what that place
+// held before. Everything that tells or draws a write reads this, never the record.
 struct Written {
     Effect effect = Effect::None;
-    Address address = 0;       // the node whose value or link it wrote, or the root
-    std::size_t frame = 0;     // a variable's frame in the moment,
-    std::size_t variable = 0;  // and its number in the site table
+    std::uint32_t site = 0;     // the store's site in the table
+    Address address = 0;        // the node whose value or link it wrote, the root, or the memory
+    std::size_t frame = 0;      // a variable's frame in the moment,
+    std::size_t variable = 0;   // and its number in the site table
+    std::uintptr_t value = 0;   // what it stored
+    std::uintptr_t before = 0;  // what the place held just before, where `knownBefore`
+    bool knownBefore = false;
+
+    // Whether what it stored is the address of a node, or null: a link, a root, or a variable
+    // that holds a node.
+    [[nodiscard]] bool storesNode(const SiteTable& table) const;
 };
 
-// What `record`, applied last to `after`, wrote; Effect::None for a record that is no write.
-Written writtenBy(const Moment& after, const Record& record, const SiteTable& table);
+struct Moment {
+    std::vector<Root> roots;
+    std::map<Address, NodeState> nodes;  // every node met: there when the step began, or since
+    std::vector<Frame> frames;           // the list functions running, outermost first
+    Address linkRead = 0;                // the node whose link the list code read last
+    Written written;                     // what the record applied last wrote
+};
+
+// The lists as they are now: each root's nodes, followed along their links in the real memory.
+Moment snapshot(std::vector<Root> roots);
+
+// The nodes from `first` along the links that `moment` holds, to null or to a node already on the
+// way (a link may lead back, halfway through a reversal); empty for null.
+std::vector<Address> chainFrom(const Moment& moment, Address first);
+
+// Whether `node` is the header node that a root of the moment stands behind.
+bool isHeader(const Moment& moment, Address node);
+
+// Changes `moment` as `record` changed the memory and the running functions, and keeps in the
+// moment's `written` what the record wrote (Effect::None for a record that is no store).
+const Written& apply(Moment& moment, const Record& record, const SiteTable& table);
 
 // The variables of `frame` that are in scope where it is now.
 std::vector<VariableState> liveVariables(const Frame& frame, const SiteTable& table);

@@ -20,11 +20,11 @@ std::vector<Root> readRoots(std::vector<Root> roots) {
 Recorder::Recorder(const Observation& watching, std::vector<Root> pointers)
     : observation(watching), roots(std::move(pointers)), output(watching.observer) {}
 
-void Recorder::begin(StepKind kind, std::string code, std::size_t focus) {
+void Recorder::begin(StepKind kind, std::string code, std::size_t target) {
     Step step;
     step.kind = kind;
     step.code = std::move(code);
-    step.focus = focus;
+    step.target = target;
     step.firstRecord = observation.observer.recorded();
     step.start = snapshot(readRoots(roots));
     for (std::size_t root = 0; root < step.start.roots.size(); ++root) {
@@ -64,13 +64,9 @@ Run Recorder::finish() {
         return std::move(run);
     }
     for (Step& step : run.steps) {
-        Moment replayed = step.start;
-        for (std::size_t at = step.firstRecord; at < step.endRecord; ++at) {
-            if (isWrite(apply(replayed, run.records[at], *observation.table))) {
-                step.writes.push_back(at);
-            }
-        }
-        step.replayed = std::move(replayed);
+        step.replayed =
+            walkWrites(run, step, *observation.table,
+                       [&](const Moment&, std::size_t at) { step.writes.push_back(at); });
         if (step.endsReleased) {
             step.end = step.replayed;
         }

@@ -14,9 +14,9 @@ namespace observe {
 struct Recorder {
     explicit Recorder(const Observation& watching, std::vector<Root> pointers);
 
-    // Around the calls of one step. `roots` hold the addresses of the drawing's own pointers, which
-    // are read anew at each.
-    void begin(StepKind kind, std::string code, std::size_t focus);
+    // Around the calls of one step, which works on the list of root `target`. `roots` hold the
+    // addresses of the drawing's own pointers, which are read anew at each.
+    void begin(StepKind kind, std::string code, std::size_t target);
     void end();
     // For a step that released nodes its roots still lead to: it ends as its records tell, since
     // the real nodes are gone.

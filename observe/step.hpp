@@ -20,7 +20,7 @@ enum class StepKind : std::uint8_t { Build, Insertion, Print, Merge, Release, Re
 struct Step {
     StepKind kind = StepKind::Print;
     std::string code;             // the calls it makes, as the program writes them, one a line
-    std::size_t focus = 0;        // the root of the list it works on
+    std::size_t target = 0;       // the root of the list it works on
     std::size_t firstRecord = 0;  // its records, in the run's
     std::size_t endRecord = 0;
     std::size_t outputEnd = 0;  // how much of the run's output was written when it ended
@@ -54,6 +54,21 @@ struct Observation {
 // Applies to `moment` the run's records from `from` up to and including `through`.
 void replay(Moment& moment, const Run& run, std::size_t from, std::size_t through,
             const SiteTable& table);
+
+// Replays the step's records onto a copy of its start, and calls `each(moment, record)` just
+// after each record that is a write of the list code's own lines, with the moment then (whose
+// `written` says what the write did) and the record's index in the run. Returns the moment after
+// the step's last record. Every reader of a step's writes walks them here.
+template <typename Each>
+Moment walkWrites(const Run& run, const Step& step, const SiteTable& table, Each&& each) {
+    Moment moment = step.start;
+    for (std::size_t at = step.firstRecord; at < step.endRecord && at < run.records.size(); ++at) {
+        if (isWrite(apply(moment, run.records[at], table).effect)) {
+            each(static_cast<const Moment&>(moment), at);
+        }
+    }
+    return moment;
+}
 
 // The moment just after the step's `write`-th write (from 0), by replaying its records from its
 // start; the step's end when it has no writes.

@@ -25,7 +25,7 @@ static_assert(sizeof(void*) != 4 ||
 
 TraceLog& traceLog() { return log; }
 
-void observe(const SiteTable& table, std::uint32_t capacity) {
+void readyTraceLog(const SiteTable& table, std::uint32_t capacity) {
     logFlags.assign(table.logs.empty() ? 0 : table.logs.rbegin()->first + std::size_t{1}, 0);
     for (const auto& [number, info] : table.logs) {
         logFlags[number] = info.entry ? 1 : 2;

@@ -21,11 +21,11 @@ struct TraceLog {
     std::array<std::uint32_t, 16> pendingAddresses{};
 };
 
-// The one log of the module, empty until observe() has given it a table to observe by.
+// The one log of the module, empty until readyTraceLog() has given it a table to observe by.
 TraceLog& traceLog();
 
 // Readies the log to record by `table`, with room for `capacity` records.
-void observe(const SiteTable& table, std::uint32_t capacity);
+void readyTraceLog(const SiteTable& table, std::uint32_t capacity);
 
 // Empties the log for a run that begins, and says where its records arrive.
 Observer beginRun();

@@ -21,7 +21,7 @@ std::string listed(std::span<const std::int32_t> values) {
 
 }  // namespace
 
-Run turnaboutRun(std::span<const std::int32_t> values, Observation observation) {
+Run runTurnabout(std::span<const std::int32_t> values, Observation observation) {
     Node* list = nullptr;
     Recorder recorder(observation, {{"list", addressOf(&list), 0, true}});
     std::FILE* const out = recorder.output.stream;

@@ -11,6 +11,6 @@ namespace observe {
 // its main: the list built behind its header, printed, reversed and printed again, and released.
 // Each step is read from the real nodes as it begins and ends, and `observation`, where there is
 // one, records every access of the list code in between.
-Run turnaboutRun(std::span<const std::int32_t> values, Observation observation = {});
+Run runTurnabout(std::span<const std::int32_t> values, Observation observation = {});
 
 }  // namespace observe

@@ -10,7 +10,7 @@
 
 namespace observe {
 
-Run weaveRun(std::span<const std::int32_t> listAValues, std::span<const std::int32_t> listBValues,
+Run runWeave(std::span<const std::int32_t> listAValues, std::span<const std::int32_t> listBValues,
              Observation observation) {
     Node* listA = nullptr;
     Node* listB = nullptr;

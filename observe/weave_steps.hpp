@@ -12,7 +12,7 @@ namespace observe {
 // both; the merge, with the printing of list C; the release. Each step is read from the real nodes
 // as it begins and ends, and `observation`, where there is one, records every access of the list
 // code in between.
-Run weaveRun(std::span<const std::int32_t> listAValues, std::span<const std::int32_t> listBValues,
+Run runWeave(std::span<const std::int32_t> listAValues, std::span<const std::int32_t> listBValues,
              Observation observation = {});
 
 }  // namespace observe

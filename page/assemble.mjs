@@ -1,6 +1,6 @@
-// Puts the page together as one self-contained file: the markup of lists.html with lists.css and
-// a script written into it, and a Content-Security-Policy that allows that style, that script and
-// the pictures' own style, and nothing else. The script is lists_module.mjs (without its exports,
+// Puts the page together as one self-contained file: the markup of lists.html with lists.css (after
+// the colours the module gives it, draw/palette.cpp) and a script written into it, made small by Terser, and a Content-Security-Policy that allows that
+// style, that script and the pictures' own style, and nothing else. The script is lists_module.mjs (without its exports,
 // which only other scripts import) and lists.js, with what they run on written in: the module,
 // gzipped, in base64; its observer in base64; the table of the list code's sites; and the source
 // files of the list code, which the page shows beside each write.
@@ -11,7 +11,9 @@ import { createHash } from "node:crypto";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
+import { minify } from "terser";
 import { openLists } from "./lists_module.mjs";
+import { listSources } from "./sources.mjs";
 
 const [pageDir, sourceRoot, modulePath, observerPath, sitesPath, initialPages, maximumPages, outputPath] =
   process.argv.slice(2);
@@ -32,28 +34,8 @@ const observerBytes = readFileSync(observerPath);
 const sites = readFileSync(sitesPath, "utf8");
 const memoryPages = { initial: Number(initialPages), maximum: Number(maximumPages) };
 
-// A source file as a learner reads it: without the comments that speak to the analysers
-// (clang-tidy's NOLINT, cppcheck's suppressions), each line where it stands, so that every line
-// keeps its number.
-const toolComment = /^\s*\/\/\s*(NOLINT|cppcheck-suppress)/;
-const forLearners = (source) =>
-  source
-    .split("\n")
-    .map((line) => (toolComment.test(line) ? "" : line.replace(/\s*\/\/\s*(NOLINT|cppcheck-suppress)\b.*$/, "")))
-    .join("\n");
-
 // The files the table names, as the repository holds them, as a learner reads them.
-const files = [
-  ...new Set(
-    sites
-      .split("\n")
-      .filter((row) => row.startsWith("function "))
-      .map((row) => row.split(" ")[3]),
-  ),
-].sort();
-const sources = Object.fromEntries(
-  files.map((file) => [file, forLearners(readFileSync(join(sourceRoot, file), "utf8"))]),
-);
+const sources = listSources(sites, sourceRoot);
 
 // The style that every picture of the module carries.
 const lists = await openLists({
@@ -62,18 +44,22 @@ const lists = await openLists({
   sites,
   memoryPages,
 });
-const pictureStyle = lists.text(lists.exports.pictureStyle());
+const pictureStyle = lists.pictureStyle();
+const colours = lists.pageColours();
 
 // Each goes into its element after a newline; the policy's hashes are of the elements' whole text.
-const style = `\n${read("lists.css")}`;
+const style = `\n${colours}${read("lists.css")}`;
 const loader = read("lists_module.mjs").replace(/^export /gm, "");
-let script = `\n"use strict";\n\n${loader}\n${read("lists.js")}`;
+let script = `"use strict";\n${loader}\n${read("lists.js")}`;
 script = replaceOnce(script, "{{MODULE}}", gzipSync(moduleBytes, { level: 9 }).toString("base64"));
 script = replaceOnce(script, "{{OBSERVER}}", observerBytes.toString("base64"));
 script = replaceOnce(script, '"{{SITES}}"', JSON.stringify(sites));
 script = replaceOnce(script, '"{{SOURCES}}"', JSON.stringify(sources));
 script = replaceOnce(script, '"{{INITIAL_PAGES}}"', String(memoryPages.initial));
 script = replaceOnce(script, '"{{MAXIMUM_PAGES}}"', String(memoryPages.maximum));
+// The script as a browser needs it: Terser takes out the comments and the spaces, and shortens the
+// names of what is local, so the page carries about half the bytes of the script's sources.
+script = `\n${(await minify(script, { ecma: 2022 })).code}`;
 for (const [name, text, end] of [
   ["lists.css", style, "</style"],
   ["the script", script, "</script"],

@@ -22,23 +22,7 @@ const compiled = Promise.all([
 // A module of its own for each section: a run that ends one leaves the other's as it is.
 async function freshModule() {
   const [lists, observer] = await compiled;
-  return openLists({ lists, observer, sites: siteTable, memoryPages });
-}
-
-// Runs one program in `module` on `lists` (arrays of numbers); returns its steps.
-function runIn(module, program, lists) {
-  const { exports, memory, text } = module;
-  const all = lists.flat();
-  new Int32Array(memory.buffer, exports.valueBuffer(), all.length).set(all);
-  const count =
-    program === "weave" ? exports.runWeave(lists[0].length, lists[1].length) : exports.runTurnabout(lists[0].length);
-  if (count < 0) {
-    throw new Error(`${program} takes at most ${exports.valueCap()} values a list`);
-  }
-  return Array.from({ length: count }, (_, step) => ({
-    code: text(exports.stepText(step, 0)),
-    writes: exports.writeCount(step),
-  }));
+  return openLists({ lists, observer, sites: siteTable, sources: listSources, memoryPages });
 }
 
 function shorten(token) {
@@ -154,7 +138,7 @@ function makeSection(element) {
 async function moduleOf(section) {
   if (section.module === null) {
     const module = await freshModule();
-    runIn(module, section.program, section.lists);
+    module.run(section.program, section.lists);
     section.module = module;
   }
   return section.module;
@@ -165,41 +149,43 @@ const lastWrite = (section, step) => Math.max(0, writesIn(section, step) - 1);
 const atStart = (section) => section.at === 0 && section.write === 0;
 const atEnd = (section) => section.at === section.steps.length - 1 && section.write === lastWrite(section, section.at);
 
+// The write shown, counted from 1 in its step; 0 in a step without writes.
+const writeNumber = (section) => (writesIn(section, section.at) === 0 ? 0 : section.write + 1);
+
 function counters(section) {
-  const writes = writesIn(section, section.at);
   return {
     step: `Step ${section.at + 1} of ${section.steps.length}`,
-    write: `Write ${writes === 0 ? 0 : section.write + 1} of ${writes}`,
+    write: `Write ${writeNumber(section)} of ${writesIn(section, section.at)}`,
   };
 }
 
 // The lines of the function that made the write, the line of the write marked and kept in view
 // inside the lines' own box (the page itself never moves). The lines stay while the function does;
-// only the mark moves. While a question waits, the function shown is the one of the write asked
-// about, its line marked as the one about to run (aria-current="step"), and the write shown keeps
-// its mark where it is in the same function.
-function showSource(section, where, stack, upcoming = "") {
-  const [file, first, last, line] = (upcoming || where).split(" ");
-  const [shownFile, , , shownLine] = where.split(" ");
-  section.where.textContent = file ? `${file}, line ${line}${upcoming ? ", about to run" : ""}` : "";
+// only the mark moves. `shown` is where the write shown is in the source ({ file, first, last,
+// line }, or null where nothing was observed). While a question waits, `upcoming` is where the write
+// asked about is: its function is the one shown, its line marked as the one about to run
+// (aria-current="step"), and the write shown keeps its mark where it is in the same function.
+function showSource(section, shown, stack, upcoming = null) {
+  const place = upcoming ?? shown;
+  section.where.textContent = place ? `${place.file}, line ${place.line}${upcoming ? ", about to run" : ""}` : "";
   section.stack.textContent = stack;
-  const shown = `${file} ${first} ${last}`;
-  if (section.lines.dataset.shown !== shown) {
-    section.lines.dataset.shown = shown;
-    const lines = (listSources[file] ?? "").split("\n");
+  const lines = place ? `${place.file} ${place.first} ${place.last}` : "";
+  if (section.lines.dataset.shown !== lines) {
+    section.lines.dataset.shown = lines;
+    const source = (listSources[place?.file] ?? "").split("\n");
     const items = [];
-    for (let number = Number(first); file && number <= Number(last); number += 1) {
+    for (let number = place?.first ?? 1; place && number <= place.last; number += 1) {
       const item = document.createElement("li");
       item.value = number;
-      item.textContent = lines[number - 1] ?? "";
+      item.textContent = source[number - 1] ?? "";
       items.push(item);
     }
     section.lines.replaceChildren(...items);
   }
   let marked = null;
   for (const item of section.lines.children) {
-    const current = shownFile === file && item.value === Number(shownLine);
-    const next = upcoming !== "" && item.value === Number(line);
+    const current = shown !== null && shown.file === place.file && item.value === shown.line;
+    const next = upcoming !== null && item.value === upcoming.line;
     if (next) {
       item.setAttribute("aria-current", "step");
     } else if (current) {
@@ -207,7 +193,7 @@ function showSource(section, where, stack, upcoming = "") {
     } else {
       item.removeAttribute("aria-current");
     }
-    marked = next || (current && upcoming === "") ? item : marked;
+    marked = next || (current && upcoming === null) ? item : marked;
   }
   if (marked !== null) {
     const box = section.lines;
@@ -254,8 +240,8 @@ function followWrite(section) {
 
 const positionKey = (at, write) => `${at}.${write}`;
 
-// The node a pointer's answer names, as the module's pictures know it: its address, or 0.
-const chosenNode = (answer) => (/^[0-9]+$/.test(answer.id) && answer.kind !== "value" ? Number(answer.id) : 0);
+// The node an answer names, as the module's pictures know it: its address, or 0 for none.
+const chosenNode = (answer) => (answer.node ? Number(answer.id) : 0);
 
 // What the section says of its answers in the run shown: "Right 2 of 3 in this step, 5 of 7 in
 // the run", or nothing before the first.
@@ -268,28 +254,10 @@ function tallyOf(section) {
     : `Right ${right(inStep)} of ${inStep.length} in this step, ${right(all)} of ${all.length} in the run`;
 }
 
-// Why the line stored what it did, in words: what its right-hand side holds, or what its loop
-// gives its variable.
-function whyOf(line, subject, stored) {
-  const code = line.trim();
-  const assignments = [...code.matchAll(/(?<![=!<>])=(?!=)/g)];
-  if (assignments.length === 1 && code.endsWith(";")) {
-    const value = code.slice(assignments[0].index + 1, -1).trim();
-    return `\`${code}\` sets ${subject} to what \`${value}\` ${value.endsWith(")") ? "returns" : "holds"}: ${stored}.`;
-  }
-  const loop = /^for \(.*\b(\w+) : (\w+)\)/.exec(code);
-  if (loop) {
-    return `\`${code}\` gives ${loop[1]} the next value of \`${loop[2]}\`: ${stored}.`;
-  }
-  return `At \`${code}\` the run stored ${stored} in ${subject}.`;
-}
-
-// What the answer to the write shown was: right, or what was chosen against what was stored.
+// What the answer to the write shown was: right, or what was chosen and why the line stored what
+// it did.
 function verdictOf(answer) {
-  const now = answer.kind === "value" ? "is now" : "now points at";
-  return answer.right
-    ? `Right: ${answer.subject} ${now} ${answer.storedName}.`
-    : `Not so: you chose ${answer.name}. ${whyOf(answer.line, answer.subject, answer.storedName)}`;
+  return answer.right ? answer.question.right : `Not so: you chose ${answer.name}. ${answer.question.why}`;
 }
 
 // Shows the question waiting, or hides it: the question in words, beginning with the line about
@@ -324,34 +292,31 @@ function showQuestion(section) {
 // moment in words, other words as they stand, and nothing new when null.
 async function render(section, say = "") {
   const module = await moduleOf(section);
-  const field = (which) => module.text(module.exports.writeText(section.at, section.write, which));
   const answer = section.answers.get(positionKey(section.at, section.write));
-  const wrongNode = answer && !answer.right ? chosenNode(answer) : 0;
-  const picture = (which) =>
+  const moment =
     answer && !answer.right
-      ? module.text(module.exports.answerText(section.at, section.write, wrongNode, which))
-      : field(which);
+      ? module.answered(section.at, section.write, chosenNode(answer))
+      : module.moment(section.at, section.write);
   const { step, write } = counters(section);
-  const words = field(0);
+  const { words } = moment;
   // The module's own SVG and key, whose every text it escaped: parsed as the page's own markup is.
-  section.picture.innerHTML = picture(6);
-  const key = picture(7);
-  if (section.key.dataset.shown !== key) {
-    section.key.dataset.shown = key;
-    section.key.innerHTML = key;
+  section.picture.innerHTML = moment.picture;
+  if (section.key.dataset.shown !== moment.key) {
+    section.key.dataset.shown = moment.key;
+    section.key.innerHTML = moment.key;
   }
   section.stepCounter.textContent = step;
   section.writeCounter.textContent = write;
   section.code.textContent = section.steps[section.at].code;
   section.said.textContent = words;
-  section.after.textContent = field(8);
-  section.text.textContent = field(2);
-  section.output.textContent = field(3);
+  section.after.textContent = moment.after;
+  section.text.textContent = moment.text;
+  section.output.textContent = moment.output;
   section.verdict.textContent = answer ? verdictOf(answer) : "";
   section.verdict.className = answer ? `verdict ${answer.right ? "right" : "wrong"}` : "verdict";
   section.tally.textContent = section.predict ? tallyOf(section) : "";
   showQuestion(section);
-  showSource(section, field(4), field(5), section.asking?.where ?? "");
+  showSource(section, moment.source, moment.stack, section.asking?.source ?? null);
   followWrite(section);
   if (say !== null) {
     section.announce.textContent =
@@ -407,11 +372,8 @@ function nextOf(section) {
     : { at: section.at + 1, write: 0 };
 }
 
-const askedAbout = {
-  links: ["link", "head"],
-  pointers: ["link", "head", "pointer"],
-  writes: ["link", "head", "pointer", "value"],
-};
+// What Predict may ask about, level by level, as the module says: set when the page starts.
+let askLevels = [];
 
 // The question about a write, when Predict asks about it and it has no answer yet: made by the
 // module when it is reached, from what the run recorded.
@@ -419,32 +381,9 @@ function questionAt(section, module, { at, write }) {
   if (!section.predict || writesIn(section, at) === 0 || section.answers.has(positionKey(at, write))) {
     return null;
   }
-  const field = (which) => module.text(module.exports.questionText(at, write, which));
-  const kind = field(0);
-  if (!askedAbout[section.ask.value].includes(kind)) {
-    return null;
-  }
-  const where = field(5);
-  const [file, , , line] = where.split(" ");
-  const code = (listSources[file] ?? "").split("\n")[Number(line) - 1] ?? "";
-  const choices = field(3)
-    .split("\n")
-    .filter((row) => row !== "")
-    .map((row) => {
-      const [id, name] = row.split("\t");
-      return { id, name };
-    });
-  return {
-    at,
-    write,
-    kind,
-    where,
-    line: code,
-    subject: field(2),
-    choices,
-    right: field(4),
-    asked: `Line ${line}, \`${code.trim()}\`: ${field(1)}`,
-  };
+  const question = module.question(at, write);
+  const level = askLevels.find((each) => each.id === section.ask.value);
+  return question !== null && level.asks.includes(question.kind) ? { ...question, at, write } : null;
 }
 
 // Moves on by one write. With Predict on, a write it asks about is not shown yet: the question is,
@@ -483,16 +422,7 @@ async function answer(section, id) {
   if (!choice) {
     return;
   }
-  const stored = question.choices.find((c) => c.id === question.right);
-  const given = {
-    id,
-    kind: question.kind,
-    name: choice.name,
-    right: id === question.right,
-    subject: question.subject,
-    storedName: stored.name,
-    line: question.line,
-  };
+  const given = { id, name: choice.name, node: choice.node, right: id === question.answer, question };
   section.answers.set(positionKey(question.at, question.write), given);
   await showAsked(section, question, () => {
     const end = atStepEnd(section) ? ` ${counters(section).step} ends. ${tallyOf(section)}.` : "";
@@ -578,13 +508,12 @@ function pictureFileName(section) {
     hash = Math.imul(hash ^ c.charCodeAt(0), 16777619) >>> 0;
   }
   const shown = values.length <= 60 ? values : `${values.slice(0, 48)}-${hash.toString(16).padStart(8, "0")}`;
-  const { write } = counters(section);
-  return `${section.program}-${shown}-step-${section.at + 1}-write-${write.split(" ")[1]}.svg`;
+  return `${section.program}-${shown}-step-${section.at + 1}-write-${writeNumber(section)}.svg`;
 }
 
 async function download(section) {
   const module = await moduleOf(section);
-  const picture = module.text(module.exports.writeText(section.at, section.write, 1));
+  const picture = module.savedPicture(section.at, section.write);
   const link = document.createElement("a");
   link.href = URL.createObjectURL(new Blob([picture], { type: "image/svg+xml" }));
   link.download = pictureFileName(section);
@@ -635,7 +564,7 @@ async function run(section, cap, { say = "", fromForm = false, position = null }
   const lists = parsed.map((result) => result.values);
   try {
     const module = section.module ?? (await freshModule());
-    const steps = runIn(module, section.program, lists);
+    const { steps } = module.run(section.program, lists);
     section.module = module;
     section.lists = lists;
     section.steps = steps;
@@ -806,9 +735,9 @@ async function start(sections, defaults, cap, { changed = false, fragment = loca
     if (changed && !names.some((name) => given.has(name))) {
       continue;
     }
-    // Predict, and what it asks about: "links", "pointers" or "writes"; off for anything else.
+    // Predict, and what it asks about: one of the levels the module offers; off for anything else.
     const practice = given.get(`${section.program}-predict`);
-    section.predict = Object.hasOwn(askedAbout, practice ?? "");
+    section.predict = askLevels.some((level) => level.id === practice);
     section.predictBox.checked = section.predict;
     section.ask.value = section.predict ? practice : section.ask.value;
     section.fields.forEach((field, i) => {
@@ -843,16 +772,22 @@ async function main() {
     });
     return;
   }
-  const [module] = modules;
-  const cap = module.exports.valueCap();
-  recordBound = module.exports.recordBound();
-  const words = (list) => module.text(module.exports.defaultValues(list));
-  const defaults = { "weave-a": words(0), "weave-b": words(1), "turnabout-values": words(2) };
+  const [{ facts, recordBound: bound }] = modules;
+  const { cap, values } = facts;
+  recordBound = bound;
+  askLevels = facts.levels;
+  const words = (list) => list.join(" ");
+  const defaults = {
+    "weave-a": words(values.weave[0]),
+    "weave-b": words(values.weave[1]),
+    "turnabout-values": words(values.turnabout[0]),
+  };
   document.querySelectorAll(".cap").forEach((element) => {
     element.textContent = String(cap);
   });
   sections.forEach((section, i) => {
     section.module = modules[i];
+    section.ask.replaceChildren(...askLevels.map((level) => new Option(level.words, level.id)));
     wire(section, cap);
   });
   keepPosition = () => history.replaceState(null, "", fragmentOf(sections));

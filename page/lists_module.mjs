@@ -23,12 +23,24 @@ export class TraceFull extends Error {
 
 const ENOSYS = 52;
 
-// `lists` and `observer` are compiled modules, `sites` the site table's text, `memoryPages` the
+// `lists` and `observer` are compiled modules, `sites` the site table's text, `sources` the list
+// code's source files ({ "weave/merge.cpp": text, ... }, as a learner reads them), `memoryPages` the
 // module's memory as { initial, maximum } in 64 KiB pages, `records` the most records a run may
-// make (0: the module's own bound). Returns the module's exports, its memory, `text(address)`, the
-// zero-ended UTF-8 text at an address of it, and `log`, the address of its trace log (its count of
-// records, its capacity, and where its records are, 32 bits each).
-export async function openLists({ lists, observer, sites, memoryPages, records = 0 }) {
+// make (0: the module's own bound). Returns the module's boundary, page/module.cpp's exports with
+// their JSON parsed:
+//   facts                  the cap, the programs' own values and the levels Predict may ask
+//   recordBound            the most records a run may make, as the trace log holds them
+//   run(program, lists)    runs "weave" or "turnabout" on `lists` (arrays of numbers), replacing
+//                          the run before; gives { steps: [{ code, writes }], records }, and throws
+//                          a RangeError for a list longer than the cap
+//   step(s), moment(s, w), answered(s, w, chosen), question(s, w), plan(s, w)   as module.cpp says
+//   savedPicture(s, w)     the picture as a standalone SVG, to be saved
+//   pictureStyle()         the style every picture carries
+//   pageColours()          the page's colours, as CSS custom properties
+// and, for the tests of the observer, its `exports`, its `memory`, `text(address)`, the zero-ended
+// UTF-8 text at an address of it, and `log`, the address of its trace log (its count of records,
+// its capacity, and where its records are, 32 bits each).
+export async function openLists({ lists, observer, sites, sources = {}, memoryPages, records = 0 }) {
   const memory = new WebAssembly.Memory(memoryPages);
   const watching = await WebAssembly.instantiate(observer, {
     env: { memory },
@@ -54,20 +66,62 @@ export async function openLists({ lists, observer, sites, memoryPages, records =
   const { exports } = instance;
   exports._initialize();
 
-  const table = new TextEncoder().encode(sites);
-  new Uint8Array(memory.buffer, exports.siteBuffer(table.length), table.length).set(table);
+  const encoder = new TextEncoder();
+  const hand = (bytes, buffer) => new Uint8Array(memory.buffer, buffer(bytes.length), bytes.length).set(bytes);
+  hand(encoder.encode(sites), exports.siteBuffer);
   const log = exports.useSites(records);
   if (log === 0) {
     throw new Error("the module cannot read its table of sites");
   }
   watching.exports.observe(log);
+  const files = Object.entries(sources).map(([name, source]) => {
+    const bytes = encoder.encode(source);
+    return `${name}\n${bytes.length}\n${source}`;
+  });
+  hand(encoder.encode(files.join("")), exports.sourceBuffer);
+  if (!exports.useSources()) {
+    throw new Error("the module cannot read the list code's sources");
+  }
 
   const decoder = new TextDecoder();
   const text = (address) => {
     const bytes = new Uint8Array(memory.buffer);
     return decoder.decode(bytes.subarray(address, bytes.indexOf(0, address)));
   };
-  return { exports, memory, text, log };
+  const json = (address) => JSON.parse(text(address));
+  const facts = json(exports.facts());
+  return {
+    facts,
+    recordBound: new Uint32Array(memory.buffer, log, 2)[1],
+    run(program, values) {
+      if (values.some((list) => list.length > facts.cap)) {
+        throw new RangeError(`${program} takes at most ${facts.cap} values a list`);
+      }
+      const all = values.flat();
+      new Int32Array(memory.buffer, exports.valueBuffer(), all.length).set(all);
+      const ran = json(
+        program === "weave"
+          ? exports.runWeave(values[0].length, values[1]?.length ?? 0)
+          : exports.runTurnabout(values[0].length),
+      );
+      if (ran.error) {
+        throw new RangeError(ran.error);
+      }
+      return ran;
+    },
+    step: (step) => json(exports.step(step)),
+    moment: (step, write) => json(exports.moment(step, write)),
+    answered: (step, write, chosen) => json(exports.answered(step, write, chosen)),
+    question: (step, write) => json(exports.question(step, write)),
+    plan: (step, write) => json(exports.plan(step, write)),
+    savedPicture: (step, write) => text(exports.savedPicture(step, write)),
+    pictureStyle: () => text(exports.pictureStyle()),
+    pageColours: () => text(exports.pageColours()),
+    exports,
+    memory,
+    text,
+    log,
+  };
 }
 
 // The bytes of a base64 text. (Uint8Array.from with a function to map each character takes several

@@ -1,12 +1,63 @@
-// The page's only way into the list code, compiled with it into one WebAssembly module: the page
-// hands the module the table of the list code's sites, writes a learner's values into
-// valueBuffer(), runs one program's steps on them, and reads each step's texts and each write's.
-// Every list operation and every picture is the C++ of node/, weave/, turnabout/, output/ and
-// draw/.
+// The page's only way into the list code, compiled with it into one WebAssembly module. Every list
+// operation and every picture is the C++ of node/, weave/, turnabout/, output/ and draw/; the page
+// (lists.js, through lists_module.mjs) only puts what the module hands over on the screen.
+//
+// The boundary, in the order the page uses it. Every text is UTF-8 ended by a zero byte, valid
+// until the next call; a JSON value is one such text.
+//
+//   Set-up, once: siteBuffer(length) gives room for the site table's text, useSites(records)
+//   reads it and readies the trace log (returns the log's address for the observer, or 0);
+//   sourceBuffer(length) and useSources() do the same for the list code's source files (each file's
+//   name and a newline, its length in bytes and a newline, then its text). pictureStyle() is the
+//   style every picture carries, pageColours() the page's colours as CSS custom properties (both
+//   for the page's assembly). facts() is JSON:
+//     { cap, values: { weave: [[A...], [B...]], turnabout: [[...]] },
+//       levels: [{ id: "links", words: "links and head pointers", asks: ["link", "head"] }, ...] }
+//   cap is the most values a list may hold; values the programs' own; levels what Predict may ask.
+//
+//   A run: the page writes the values into valueBuffer() (list A's then list B's, or turnabout's),
+//   then runWeave(countA, countB) or runTurnabout(count) performs it, replacing the run before, and
+//   returns JSON: { steps: [{ code, writes }], records } (code: the calls the step makes, one a
+//   line; writes: how many writes of the list code's own lines it makes; records: how many the
+//   observer made), or { error } where a count is outside 0 to cap.
+//   step(s) is JSON: { code, words, end }: what the whole step did in words, and its lists as it
+//   ended, read from the real nodes, in text.
+//
+//   A moment, just after write w (from 0) of step s (0 for a step that writes nothing):
+//   moment(s, w) is JSON:
+//     { words,        what the write did: "Line 16 of weave/sorted_list.cpp, in insertNode: ..."
+//       picture,      the picture as SVG without its key, for the page (it names the part to follow
+//                     in data-focus, each node's address in data-node)
+//       key,          the picture's key as HTML
+//       text,         the picture in text, a line each
+//       output,       what the program had written by then
+//       source,       { file, first, last, line }: the function's lines and the write's; null where
+//                     nothing was observed
+//       stack,        the list functions running: "mergeLists › insertNode"
+//       after }       at a step's last write, what the step does after it before it ends; else ""
+//   answered(s, w, chosen) is the same where a learner answered the write's question with the
+//   node `chosen` (0 for null, or an answer that is no node) and the write stored another: both
+//   nodes outlined in the picture and the key, and with `saved`, that picture as savedPicture
+//   gives it.
+//   savedPicture(s, w) is the picture as a standalone SVG with its key, to be saved.
+//   plan(s, w) is JSON: the picture's plan, every box, arrow, text and band where it stands
+//   (draw/plan.hpp), for the tests to measure.
+//
+//   A question, about write w of step s before it is shown: question(s, w) is JSON, or null where
+//   the write is no question:
+//     { kind,         "link", "head", "pointer" or "value"
+//       words,        "where will the link of 1 point?"
+//       asked,        the same after the line about to run: "Line 24, `current->next = ...`: ..."
+//       subject,      what the write stores into: "the link of 1"
+//       choices,      [{ id, name, node }]: node says whether the choice is a node's address
+//       answer,       the id of the choice the write stored
+//       right,        what the page says of a right answer
+//       why,          why the line stored what it did, for a wrong one
+//       source }      where the write is, as a moment's
+//   Made from the moment just before the write and what the run recorded of it.
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -16,8 +67,11 @@
 #include <vector>
 
 #include "draw/layout.hpp"
+#include "draw/marks.hpp"
+#include "draw/palette.hpp"
 #include "draw/plan.hpp"
 #include "draw/question.hpp"
+#include "draw/sources.hpp"
 #include "draw/svg_picture.hpp"
 #include "draw/words.hpp"
 #include "observe/step.hpp"
@@ -25,6 +79,7 @@
 #include "observe/trace_log.hpp"
 #include "observe/turnabout_steps.hpp"
 #include "observe/weave_steps.hpp"
+#include "page/json.hpp"
 #include "turnabout/values.hpp"
 #include "weave/values.hpp"
 
@@ -41,24 +96,26 @@ constexpr std::int32_t kValueCap = 20;
 // loops without end makes more, and the observer then ends the run.
 constexpr std::uint32_t kRecordBound = 1U << 16U;
 
-// The module's state between the page's calls: weave's two lists side by side, or turnabout's one;
-// the table of the list code's sites; the last run, and the layout of each of its steps that has
-// been shown.
-// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
-std::array<std::int32_t, 2 * kValueCap> values{};
-std::string siteText;
-std::optional<observe::SiteTable> table;
-observe::Run lastRun;
-std::vector<std::optional<draw::Layout>> layouts;
-// The moment last shown, and its picture once planned: the page mostly moves on from it by one
-// write, and asks for several of its texts.
-struct Shown {
+// The moment just after one write, kept with its picture once planned: the page mostly moves on
+// from the moment it showed by one write, and asks for the same moment again after an answer.
+struct MomentCache {
     std::size_t step = 0;
     std::size_t write = 0;
     observe::Moment moment;                // cppcheck-suppress unusedStructMember
     std::optional<draw::Picture> picture;  // cppcheck-suppress unusedStructMember
 };
-std::optional<Shown> shown;
+
+// The module's state between the page's calls: weave's two lists side by side, or turnabout's one;
+// the table of the list code's sites and its sources; the last run, the layout of each of its
+// steps that has been shown, and the moment last shown.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
+std::array<std::int32_t, 2 * kValueCap> values{};
+std::string loading;  // the text of the table or the sources, as the page writes it
+std::optional<observe::SiteTable> table;
+draw::Sources sources;
+observe::Run lastRun;
+std::vector<std::optional<draw::Layout>> layouts;
+std::optional<MomentCache> cached;
 std::string handed;  // the text last handed to the page
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
@@ -69,34 +126,47 @@ const bool endsOnExhaustion = [] {
     return true;
 }();
 
-// "12 36 89 100", written once into a buffer of its own, so that reading it allocates nothing.
-template <const auto& list>
-const char* inWords() {
-    static std::array<char, list.size() * 12 + 1> words{};
-    if (words.front() == '\0') {
-        char* cursor = words.data();
-        for (const std::int32_t value : list) {
-            if (cursor != words.data()) {
-                *cursor++ = ' ';
-            }
-            cursor = std::to_chars(cursor, words.data() + words.size() - 1, value).ptr;
-        }
-    }
-    return words.data();
+// Into the buffer every text is handed over in, which keeps its room from call to call.
+const char* handOver(std::string_view text) {
+    handed.assign(text);
+    return handed.c_str();
 }
+
+const observe::SiteTable* sites() { return table ? &*table : nullptr; }
 
 bool withinCap(std::int32_t count) { return 0 <= count && count <= kValueCap; }
 
-// Performs a run with `perform` after releasing the last, so that two runs never take memory at
-// once.
+template <typename List>
+void writeValues(Json& json, const List& list) {
+    json.open('[');
+    for (const std::int32_t value : list) {
+        json.number(std::int64_t{value});
+    }
+    json.close(']');
+}
+
+// Performs a run, `perform(observation)`, after releasing the last, so that two runs never take
+// memory at once; returns the run's JSON.
 template <typename Perform>
-std::int32_t keep(Perform perform) {
+const char* replaceRun(Perform perform) {
     lastRun = {};
     layouts.clear();
-    shown.reset();
-    lastRun = perform(observe::Observation{observe::beginRun(), table ? &*table : nullptr});
+    cached.reset();
+    lastRun = perform(observe::Observation{observe::beginRun(), sites()});
     layouts.resize(lastRun.steps.size());
-    return static_cast<std::int32_t>(lastRun.steps.size());
+    Json json(handed);
+    json.open('{').key("steps").open('[');
+    for (const observe::Step& step : lastRun.steps) {
+        json.open('{').field("code", step.code).field("writes", step.writes.size()).close('}');
+    }
+    json.close(']').field("records", lastRun.records.size()).close('}');
+    return handed.c_str();
+}
+
+const char* refused(const std::string& why) {
+    Json json(handed);
+    json.open('{').field("error", why).close('}');
+    return handed.c_str();
 }
 
 const observe::Step* stepAt(std::int32_t step) {
@@ -104,156 +174,6 @@ const observe::Step* stepAt(std::int32_t step) {
                ? nullptr
                : &lastRun.steps[static_cast<std::size_t>(step)];
 }
-
-// The moment just after a step's write, from the one last shown when it is of the same step and
-// not later.
-// A step without writes, or a run that nothing observed, shows the step's end.
-Shown& momentAt(std::size_t step, std::size_t write) {
-    const observe::Step& chosen = lastRun.steps[step];
-    if (shown && shown->step == step && shown->write == write) {
-        return *shown;
-    }
-    if (chosen.writes.empty() || !table) {
-        shown = Shown{step, 0, chosen.end, std::nullopt};
-        return *shown;
-    }
-    if (shown && shown->step == step && shown->write < write) {
-        observe::replay(shown->moment, lastRun, chosen.writes[shown->write] + 1,
-                        chosen.writes[write], *table);
-        shown->write = write;
-        shown->picture.reset();
-        return *shown;
-    }
-    shown = Shown{step, write, observe::momentAt(lastRun, chosen, write, *table), std::nullopt};
-    return *shown;
-}
-
-const draw::Layout& layoutAt(std::size_t step) {
-    std::optional<draw::Layout>& layout = layouts[step];
-    if (!layout) {
-        layout = draw::layoutOf(lastRun, lastRun.steps[step], table ? &*table : nullptr);
-    }
-    return *layout;
-}
-
-const char* handOver(std::string text) {
-    handed = std::move(text);
-    return handed.c_str();
-}
-
-// A picture's name: what the write did, then the lists.
-std::string pictureName(const std::string& what, const observe::Moment& moment) {
-    return what + " " + draw::inOneLine(draw::textOf(moment, table ? &*table : nullptr));
-}
-
-}  // namespace
-
-LISTDEMO_EXPORT(valueBuffer) std::int32_t* valueBuffer() {
-    static_cast<void>(endsOnExhaustion);
-    return values.data();
-}
-
-LISTDEMO_EXPORT(valueCap) std::int32_t valueCap() { return kValueCap; }
-
-LISTDEMO_EXPORT(recordBound) std::uint32_t recordBound() { return kRecordBound; }
-
-// The style every picture carries, which the page's policy allows by its hash.
-LISTDEMO_EXPORT(pictureStyle) const char* pictureStyle() {
-    return handOver(std::string(draw::pictureStyle()));
-}
-
-// The programs' own values: 0 for weave's list A, 1 for its list B, 2 for turnabout's list.
-LISTDEMO_EXPORT(defaultValues) const char* defaultValues(std::int32_t list) {
-    switch (list) {
-        case 0:
-            return inWords<weave::kListAValues>();
-        case 1:
-            return inWords<weave::kListBValues>();
-        case 2:
-            return inWords<turnabout::kListValues>();
-        default:
-            return "";
-    }
-}
-
-// Room for the site table's text, `length` bytes, which the page writes before useSites().
-LISTDEMO_EXPORT(siteBuffer) char* siteBuffer(std::int32_t length) {
-    siteText.assign(static_cast<std::size_t>(std::max(length, 0)), '\0');
-    return siteText.data();
-}
-
-// Reads the site table from siteBuffer() and readies the trace log to observe by it, with room for
-// `records` records (0 for recordBound()). Returns the address of the log, for the observer, or 0
-// when the table cannot be read.
-LISTDEMO_EXPORT(useSites) observe::TraceLog* useSites(std::uint32_t records) {
-    table = observe::parseSiteTable(siteText);
-    siteText = {};
-    if (!table) {
-        return nullptr;
-    }
-    observe::observe(*table, records == 0 ? kRecordBound : records);
-    return &observe::traceLog();
-}
-
-// weave's steps on list A's `countA` values, then list B's `countB`, from valueBuffer(). Returns
-// the number of steps, or -1 when a count is outside 0 to valueCap().
-LISTDEMO_EXPORT(runWeave) std::int32_t runWeave(std::int32_t countA, std::int32_t countB) {
-    if (!withinCap(countA) || !withinCap(countB)) {
-        return -1;
-    }
-    const std::span<const std::int32_t> all(values);
-    return keep([&](observe::Observation observation) {
-        return observe::weaveRun(
-            all.first(static_cast<std::size_t>(countA)),
-            all.subspan(static_cast<std::size_t>(countA), static_cast<std::size_t>(countB)),
-            observation);
-    });
-}
-
-// turnabout's steps on the first `count` values of valueBuffer(); as runWeave.
-LISTDEMO_EXPORT(runTurnabout) std::int32_t runTurnabout(std::int32_t count) {
-    if (!withinCap(count)) {
-        return -1;
-    }
-    return keep([&](observe::Observation observation) {
-        return observe::turnaboutRun(
-            std::span<const std::int32_t>(values).first(static_cast<std::size_t>(count)),
-            observation);
-    });
-}
-
-// How many records the last run made.
-LISTDEMO_EXPORT(recordCount) std::uint32_t recordCount() {
-    return static_cast<std::uint32_t>(lastRun.records.size());
-}
-
-// One text of a step of the last run, as UTF-8 ended by a zero byte: 0 its code, 1 what it did, 2
-// its lists as it ended, read from the real nodes. Empty for a step or a field that is not there.
-// Valid until the next call.
-LISTDEMO_EXPORT(stepText) const char* stepText(std::int32_t step, std::int32_t field) {
-    const observe::Step* chosen = stepAt(step);
-    if (chosen == nullptr) {
-        return "";
-    }
-    switch (field) {
-        case 0:
-            return chosen->code.c_str();
-        case 1:
-            return handOver(draw::stepWords(lastRun, *chosen, table ? &*table : nullptr));
-        case 2:
-            return handOver(draw::textOf(chosen->end, nullptr));
-        default:
-            return "";
-    }
-}
-
-// How many writes of the list code's own lines a step makes; -1 for a step that is not there.
-LISTDEMO_EXPORT(writeCount) std::int32_t writeCount(std::int32_t step) {
-    const observe::Step* chosen = stepAt(step);
-    return chosen == nullptr ? -1 : static_cast<std::int32_t>(chosen->writes.size());
-}
-
-namespace {
 
 // A step that is there and a write of it (0 for a step that writes nothing), or null.
 const observe::Step* writeAt(std::int32_t step, std::int32_t write) {
@@ -264,84 +184,35 @@ const observe::Step* writeAt(std::int32_t step, std::int32_t write) {
                : chosen;
 }
 
-// One text of the moment just after a step's write, as writeText and answerText give them.
-const char* momentText(std::int32_t step, std::int32_t write, std::int32_t field,
-                       const std::optional<draw::Answer>& answer) {
-    const observe::Step* chosen = writeAt(step, write);
-    if (chosen == nullptr) {
-        return "";
+// Whether the moments of a step are replayed from what was observed, rather than its end.
+bool observed(const observe::Step& step) { return !step.writes.empty() && table; }
+
+// The moment just after a step's write: the cached one, moved on by replaying the records since
+// when it is of the same step and not later; else replayed from the step's start. A step without
+// writes, or a run that nothing observed, shows the step's end.
+MomentCache& momentAt(std::size_t step, std::size_t write) {
+    const observe::Step& chosen = lastRun.steps[step];
+    if (cached && cached->step == step && cached->write == write) {
+        return *cached;
     }
-    const auto at = static_cast<std::size_t>(write);
-    const observe::SiteTable* sites = table ? &*table : nullptr;
-    const bool writes = !chosen->writes.empty() && sites != nullptr;
-    Shown& moment = momentAt(static_cast<std::size_t>(step), at);
-    const observe::Moment& now = moment.moment;
-    const observe::Record* record = writes ? &lastRun.records[chosen->writes[at]] : nullptr;
-    // Only the words and the pictures need what the write did: the page asks for every field.
-    const auto what = [&] {
-        return record != nullptr ? draw::writeWords(now, *record, *sites)
-                                 : draw::stepWords(lastRun, *chosen, sites);
-    };
-    const auto plan = [&] {
-        return draw::planOf(
-            layoutAt(static_cast<std::size_t>(step)), *chosen, now,
-            record != nullptr ? observe::writtenBy(now, *record, *sites) : observe::Written{},
-            sites, answer ? &*answer : nullptr);
-    };
-    const auto picture = [&]() -> const draw::Picture& {
-        if (answer) {
-            static draw::Picture answered;
-            answered = plan();
-            return answered;
-        }
-        if (!moment.picture) {
-            moment.picture = plan();
-        }
-        return *moment.picture;
-    };
-    switch (field) {
-        case 0:
-            return handOver(what());
-        case 1:
-            return handOver(draw::toSvg(picture(), pictureName(what(), now), true));
-        case 2:
-            return handOver(draw::textOf(now, sites));
-        case 3:
-            return handOver(observe::outputAt(lastRun, *chosen, at));
-        case 4:
-            return handOver(record != nullptr ? draw::sourceOf(*record, *sites) : "");
-        case 5:
-            return handOver(record != nullptr ? draw::callStack(now, *sites) : "");
-        case 6:
-            return handOver(draw::toSvg(picture(), pictureName(what(), now), false));
-        case 7:
-            return handOver(draw::keyHtml(picture()));
-        case 8:
-            return handOver(writes && at + 1 == chosen->writes.size()
-                                ? draw::afterWords(lastRun, *chosen, now)
-                                : "");
-        default:
-            return "";
+    if (!observed(chosen)) {
+        cached = MomentCache{step, 0, chosen.end, std::nullopt};
+        return *cached;
     }
+    if (cached && cached->step == step && cached->write < write) {
+        observe::replay(cached->moment, lastRun, chosen.writes[cached->write] + 1,
+                        chosen.writes[write], *table);
+        cached->write = write;
+        cached->picture.reset();
+        return *cached;
+    }
+    cached =
+        MomentCache{step, write, observe::momentAt(lastRun, chosen, write, *table), std::nullopt};
+    return *cached;
 }
 
-// What a question asks about, in the page's words.
-const char* askedWord(draw::Asked asked) {
-    switch (asked) {
-        case draw::Asked::Link:
-            return "link";
-        case draw::Asked::Head:
-            return "head";
-        case draw::Asked::Pointer:
-            return "pointer";
-        case draw::Asked::Value:
-            return "value";
-    }
-    return "";
-}
-
-// The moment just before a step's write: the one after the write before (which the page has
-// mostly just shown), with the records made since, up to this write's own.
+// The moment just before a step's write: the one after the write before, with the records made
+// since, up to this write's own.
 observe::Moment momentBefore(std::size_t step, std::size_t write) {
     const observe::Step& chosen = lastRun.steps[step];
     observe::Moment moment = write == 0 ? chosen.start : momentAt(step, write - 1).moment;
@@ -352,86 +223,447 @@ observe::Moment momentBefore(std::size_t step, std::size_t write) {
     return moment;
 }
 
+const draw::Layout& layoutAt(std::size_t step) {
+    std::optional<draw::Layout>& layout = layouts[step];
+    if (!layout) {
+        layout = draw::layoutOf(lastRun, lastRun.steps[step], sites());
+    }
+    return *layout;
+}
+
+// What a moment of a step did, in words: its write's, or the whole step's where it has none.
+std::string wordsOf(const observe::Step& step, const observe::Moment& moment) {
+    return observed(step) ? draw::writeWords(moment, *table)
+                          : draw::stepWords(lastRun, step, sites());
+}
+
+// The picture of a moment, planned: the cached moment's, or one with a learner's wrong answer.
+const draw::Picture& pictureOf(std::size_t step, MomentCache& moment, const draw::Answer* answer) {
+    const auto plan = [&] {
+        return draw::planOf(layoutAt(step), lastRun.steps[step], moment.moment, sites(), answer);
+    };
+    if (answer != nullptr) {
+        static draw::Picture answered;
+        answered = plan();
+        return answered;
+    }
+    if (!moment.picture) {
+        moment.picture = plan();
+    }
+    return *moment.picture;
+}
+
+// A picture's name, for people who cannot see it: what the write did, then the lists.
+std::string pictureName(const std::string& words, const observe::Moment& moment) {
+    return words + " " + draw::inOneLine(draw::textOf(moment, sites()));
+}
+
+void writeSource(Json& json, const std::optional<draw::SourcePlace>& place) {
+    json.key("source");
+    if (!place) {
+        json.null();
+        return;
+    }
+    json.open('{')
+        .field("file", place->file)
+        .field("first", place->firstLine)
+        .field("last", place->lastLine)
+        .field("line", place->line)
+        .close('}');
+}
+
+std::optional<draw::SourcePlace> sourceAt(const observe::Step& step,
+                                          const observe::Moment& moment) {
+    return observed(step) ? draw::sourceOf(moment.written, *table) : std::nullopt;
+}
+
+// The moment just after a step's write, as moment() and answered() hand it over.
+const char* momentJson(std::int32_t step, std::int32_t write, const draw::Answer* answer) {
+    const observe::Step* chosen = writeAt(step, write);
+    if (chosen == nullptr) {
+        return "null";
+    }
+    const auto s = static_cast<std::size_t>(step);
+    const auto w = static_cast<std::size_t>(write);
+    MomentCache& moment = momentAt(s, w);
+    const observe::Moment& now = moment.moment;
+    const std::string words = wordsOf(*chosen, now);
+    const draw::Picture& picture = pictureOf(s, moment, answer);
+    Json json(handed);
+    json.open('{')
+        .field("words", words)
+        .field("picture", draw::toSvg(picture, pictureName(words, now), false))
+        .field("key", draw::keyHtml(picture))
+        .field("text", draw::textOf(now, sites()))
+        .field("output", observe::outputAt(lastRun, *chosen, w));
+    writeSource(json, sourceAt(*chosen, now));
+    json.field("stack", observed(*chosen) ? draw::callStack(now, *table) : "")
+        .field("after", observed(*chosen) && w + 1 == chosen->writes.size()
+                            ? draw::afterWords(lastRun, *chosen, now)
+                            : "");
+    if (answer != nullptr) {
+        json.field("saved", draw::toSvg(picture, pictureName(words, now), true));
+    }
+    json.close('}');
+    return handed.c_str();
+}
+
+void writeArea(Json& json, std::string_view name, const draw::Area& area) {
+    json.key(name)
+        .open('{')
+        .field("left", area.left)
+        .field("top", area.top)
+        .field("right", area.right)
+        .field("bottom", area.bottom)
+        .close('}');
+}
+
+void writePoint(Json& json, const draw::Point& point) {
+    json.open('{').field("x", point.x).field("y", point.y).close('}');
+}
+
+std::string_view setByWord(draw::SetBy setBy) {
+    switch (setBy) {
+        case draw::SetBy::None:
+            return "";
+        case draw::SetBy::EarlierWrite:
+            return "earlier";
+        case draw::SetBy::ThisWrite:
+            return "this";
+    }
+    return "";
+}
+
+std::string_view roleWord(draw::TextRole role) {
+    using draw::TextRole;
+    switch (role) {
+        case TextRole::Root:
+            return "root";
+        case TextRole::HeadNames:
+            return "heads";
+        case TextRole::RootNull:
+            return "root-null";
+        case TextRole::Caption:
+            return "caption";
+        case TextRole::Value:
+            return "value";
+        case TextRole::Unknown:
+            return "unknown";
+        case TextRole::Null:
+            return "null";
+        case TextRole::Name:
+            return "name";
+        case TextRole::Footer:
+            return "footer";
+        case TextRole::Key:
+            return "key";
+    }
+    return "";
+}
+
+void writeLabel(Json& json, const draw::Label& label) {
+    json.open('{')
+        .field("text", label.text)
+        .field("x", label.at.x)
+        .field("y", label.at.y)
+        .field("size", label.size)
+        .field("role", roleWord(label.role))
+        .field("centred", label.centred)
+        .field("muted", label.muted)
+        .field("setBy", setByWord(label.setBy));
+    writeArea(json, "area", draw::areaOf(label));
+    json.close('}');
+}
+
+const char* planJson(const draw::Picture& picture) {
+    using draw::LinkCell;
+    Json json(handed);
+    json.open('{')
+        .field("width", picture.width)
+        .field("height", picture.height)
+        .field("heightWithKey", picture.heightWithKey);
+    json.key("nodes").open('[');
+    for (const draw::NodePicture& node : picture.nodes) {
+        json.open('{')
+            .field("node", node.node)
+            .field("lane", node.lane)
+            .field("column", node.column)
+            .field("mark", draw::captionOf(node.mark))
+            .field("released", node.released)
+            .field("link", node.link == LinkCell::Unknown ? "unknown"
+                           : node.link == LinkCell::Null  ? "null"
+                                                          : "points")
+            .field("chosen", node.chosen)
+            .field("stored", node.stored);
+        writeArea(json, "valueCell",
+                  {double(node.left), double(node.top), double(node.left + node.valueWidth),
+                   double(node.top + draw::geometry::kBoxHeight)});
+        writeArea(json, "linkCell",
+                  {double(node.left + node.valueWidth), double(node.top),
+                   double(node.left + node.valueWidth + draw::geometry::kNextCell),
+                   double(node.top + draw::geometry::kBoxHeight)});
+        json.key("value");
+        writeLabel(json, node.value);
+        json.close('}');
+    }
+    json.close(']').key("arrows").open('[');
+    for (const draw::Arrow& arrow : picture.arrows) {
+        json.open('{')
+            .field("role", arrow.role == draw::Role::Link   ? "link"
+                           : arrow.role == draw::Role::Root ? "root"
+                                                            : "variable")
+            .field("setBy", setByWord(arrow.setBy))
+            .field("path", arrow.path);
+        json.key("tip");
+        writePoint(json, arrow.tip);
+        json.key("along");
+        writePoint(json, arrow.along);
+        json.key("head").open('[');
+        for (const draw::Point& corner : arrow.head) {
+            writePoint(json, corner);
+        }
+        json.close(']');
+        writeArea(json, "headArea", draw::tipOf(arrow));
+        json.close('}');
+    }
+    json.close(']').key("strokes").open('[');
+    for (const draw::Stroke& stroke : picture.strokes) {
+        json.open('{')
+            .field("path", stroke.path)
+            .field("setBy", setByWord(stroke.setBy))
+            .close('}');
+    }
+    json.close(']').key("dots").open('[');
+    for (const draw::Point& dot : picture.dots) {
+        writePoint(json, dot);
+    }
+    json.close(']').key("labels").open('[');
+    for (const draw::Label& label : picture.labels) {
+        writeLabel(json, label);
+    }
+    json.close(']').key("keyLabels").open('[');
+    for (const draw::Label& label : picture.keyLabels) {
+        writeLabel(json, label);
+    }
+    json.close(']').key("bands").open('[');
+    for (const draw::Area& band : picture.bands) {
+        json.open('{')
+            .field("left", band.left)
+            .field("top", band.top)
+            .field("right", band.right)
+            .field("bottom", band.bottom)
+            .close('}');
+    }
+    json.close(']').key("key").open('[');
+    for (const draw::KeyEntry& entry : picture.key) {
+        json.open('{')
+            .field("meaning", entry.meaning)
+            .field("mark", draw::captionOf(entry.mark))
+            .key("swatch");
+        writePoint(json, entry.swatch);
+        json.close('}');
+    }
+    json.close(']');
+    json.key("focus");
+    if (picture.focus.empty()) {
+        json.null();
+    } else {
+        json.open('{')
+            .field("left", picture.focus.left)
+            .field("top", picture.focus.top)
+            .field("right", picture.focus.right)
+            .field("bottom", picture.focus.bottom)
+            .close('}');
+    }
+    json.close('}');
+    return handed.c_str();
+}
+
+// A node of the run's last moment shown, or 0 where `address` is none.
+observe::Address nodeOrNull(const observe::Moment& moment, std::uint32_t address) {
+    return moment.nodes.contains(address) ? address : 0;
+}
+
 }  // namespace
 
-// One text of the moment just after a step's write (from 0; 0 for the end of a step that writes
-// nothing): 0 what the write did, 1 the picture with its key (SVG, to stand alone), 2 the picture
-// in text, 3 the output so far, 4 where it is in the source ("FILE FIRST LAST LINE"), 5 the
-// functions running, 6 the picture without its key, with what the write changed, for the page,
-// 7 the picture's key (HTML), 8 at a step's last write, what the step does after it before it
-// ends. Valid until the next call.
-LISTDEMO_EXPORT(writeText)
-const char* writeText(std::int32_t step, std::int32_t write, std::int32_t field) {
-    return momentText(step, write, field, std::nullopt);
+LISTDEMO_EXPORT(valueBuffer) std::int32_t* valueBuffer() {
+    static_cast<void>(endsOnExhaustion);
+    return values.data();
 }
 
-// The question about a step's write (from 0), before it is shown: 0 what it asks about ("link",
-// "head", "pointer" or "value"; empty where the write is no question), 1 the question ("where will
-// the link of 1 point?"), 2 what the write stores into ("the link of 1"), 3 the choices, a line
-// each, "ID<tab>NAME", 4 the ID of the choice the write stored, 5 where the write is in the source
-// ("FILE FIRST LAST LINE"). Worked out when asked, from the moment just before the write and what
-// the run recorded of it. Valid until the next call.
-LISTDEMO_EXPORT(questionText)
-const char* questionText(std::int32_t step, std::int32_t write, std::int32_t field) {
-    const observe::Step* chosen = writeAt(step, write);
-    if (chosen == nullptr || chosen->writes.empty() || !table) {
-        return "";
+// The page's colours, as CSS custom properties in the light scheme and the dark, which the page's
+// style is written after.
+LISTDEMO_EXPORT(pageColours) const char* pageColours() { return handOver(draw::pageColours()); }
+
+// The style every picture carries, which the page's policy allows by its hash.
+LISTDEMO_EXPORT(pictureStyle) const char* pictureStyle() { return handOver(draw::pictureStyle()); }
+
+LISTDEMO_EXPORT(facts) const char* facts() {
+    Json json(handed);
+    json.open('{').field("cap", kValueCap).key("values").open('{').key("weave").open('[');
+    writeValues(json, weave::kListAValues);
+    writeValues(json, weave::kListBValues);
+    json.close(']').key("turnabout").open('[');
+    writeValues(json, turnabout::kListValues);
+    json.close(']').close('}').key("levels").open('[');
+    for (const draw::AskLevel& level : draw::askLevels()) {
+        json.open('{').field("id", level.id).field("words", level.words).key("asks").open('[');
+        for (const draw::Asked asked : level.asks) {
+            json.string(draw::askedWord(asked));
+        }
+        json.close(']').close('}');
     }
-    const auto at = static_cast<std::size_t>(write);
-    const observe::Record& record = lastRun.records[chosen->writes[at]];
-    if (field == 5) {
-        return handOver(draw::sourceOf(record, *table));
-    }
-    const std::optional<draw::Question> question =
-        draw::questionOf(layoutAt(static_cast<std::size_t>(step)),
-                         momentBefore(static_cast<std::size_t>(step), at), record, *table);
-    if (!question) {
-        return "";
-    }
-    std::string choices;
-    switch (field) {
-        case 0:
-            return askedWord(question->asked);
-        case 1:
-            return handOver(question->words);
-        case 2:
-            return handOver(question->subject);
-        case 3:
-            for (const draw::Choice& choice : question->choices) {
-                choices += choice.id + "\t" + choice.name + "\n";
-            }
-            return handOver(choices);
-        case 4:
-            return handOver(question->choices[question->right].id);
-        default:
-            return "";
-    }
+    json.close(']').close('}');
+    return handed.c_str();
 }
 
-// A text of the moment just after a step's write, as writeText gives it, where a learner answered
-// its question with what the write did not store: `chosen` is the node chosen (0 for null, or
-// where the answer is no node), outlined beside the node the write stored in the picture (6, 1)
-// and in its key (7).
-LISTDEMO_EXPORT(answerText)
-const char* answerText(std::int32_t step, std::int32_t write, std::uint32_t chosen,
-                       std::int32_t field) {
+// Room for `length` bytes of the site table's or the sources' text, which the page writes before
+// useSites() or useSources().
+LISTDEMO_EXPORT(siteBuffer) char* siteBuffer(std::int32_t length) {
+    loading.assign(static_cast<std::size_t>(std::max(length, 0)), '\0');
+    return loading.data();
+}
+
+LISTDEMO_EXPORT(sourceBuffer) char* sourceBuffer(std::int32_t length) { return siteBuffer(length); }
+
+// Reads the site table from siteBuffer() and readies the trace log to observe by it, with room for
+// `records` records (0 for the module's own bound). Returns the address of the log, for the
+// observer, or 0 when the table cannot be read.
+LISTDEMO_EXPORT(useSites) observe::TraceLog* useSites(std::uint32_t records) {
+    table = observe::parseSiteTable(loading);
+    loading = {};
+    if (!table) {
+        return nullptr;
+    }
+    observe::readyTraceLog(*table, records == 0 ? kRecordBound : records);
+    return &observe::traceLog();
+}
+
+// Reads the sources from sourceBuffer(); false when they cannot be read.
+LISTDEMO_EXPORT(useSources) bool useSources() {
+    std::optional<draw::Sources> read = draw::parseSources(loading);
+    loading = {};
+    if (read) {
+        sources = std::move(*read);
+    }
+    return read.has_value();
+}
+
+LISTDEMO_EXPORT(runWeave) const char* runWeave(std::int32_t countA, std::int32_t countB) {
+    if (!withinCap(countA) || !withinCap(countB)) {
+        return refused("weave takes at most " + std::to_string(kValueCap) + " values a list");
+    }
+    const std::span<const std::int32_t> all(values);
+    return replaceRun([&](observe::Observation observation) {
+        return observe::runWeave(
+            all.first(static_cast<std::size_t>(countA)),
+            all.subspan(static_cast<std::size_t>(countA), static_cast<std::size_t>(countB)),
+            observation);
+    });
+}
+
+LISTDEMO_EXPORT(runTurnabout) const char* runTurnabout(std::int32_t count) {
+    if (!withinCap(count)) {
+        return refused("turnabout takes at most " + std::to_string(kValueCap) + " values a list");
+    }
+    return replaceRun([&](observe::Observation observation) {
+        return observe::runTurnabout(
+            std::span<const std::int32_t>(values).first(static_cast<std::size_t>(count)),
+            observation);
+    });
+}
+
+LISTDEMO_EXPORT(step) const char* step(std::int32_t step) {
+    const observe::Step* chosen = stepAt(step);
+    if (chosen == nullptr) {
+        return "null";
+    }
+    Json json(handed);
+    json.open('{')
+        .field("code", chosen->code)
+        .field("words", draw::stepWords(lastRun, *chosen, sites()))
+        .field("end", draw::textOf(chosen->end, nullptr))
+        .close('}');
+    return handed.c_str();
+}
+
+LISTDEMO_EXPORT(moment) const char* moment(std::int32_t step, std::int32_t write) {
+    return momentJson(step, write, nullptr);
+}
+
+LISTDEMO_EXPORT(answered)
+const char* answered(std::int32_t step, std::int32_t write, std::uint32_t chosen) {
     const observe::Step* found = writeAt(step, write);
-    if (found == nullptr || found->writes.empty() || !table) {
-        return "";
+    if (found == nullptr || !observed(*found)) {
+        return "null";
     }
-    const observe::Record& record = lastRun.records[found->writes[static_cast<std::size_t>(write)]];
     const observe::Moment& now =
         momentAt(static_cast<std::size_t>(step), static_cast<std::size_t>(write)).moment;
-    // What the write stored, where it is a node: a link, a head pointer or a variable's.
-    const observe::Written written = observe::writtenBy(now, record, *table);
-    const bool pointer = written.effect == observe::Effect::Next ||
-                         written.effect == observe::Effect::Head ||
-                         (written.effect == observe::Effect::Variable &&
-                          table->variables[written.variable].holds == observe::Holds::Node);
-    const observe::Address stored = pointer && now.nodes.contains(record.value) ? record.value : 0;
-    const observe::Address answer = now.nodes.contains(chosen) ? chosen : 0;
-    return momentText(step, write, field,
-                      answer != 0 && answer == stored
-                          ? std::nullopt
-                          : std::optional<draw::Answer>(draw::Answer{answer, stored}));
+    const observe::Written& written = now.written;
+    const observe::Address stored =
+        written.storesNode(*table) ? nodeOrNull(now, static_cast<std::uint32_t>(written.value)) : 0;
+    const observe::Address answer = nodeOrNull(now, chosen);
+    if (answer != 0 && answer == stored) {
+        return momentJson(step, write, nullptr);
+    }
+    const draw::Answer outlined{answer, stored};
+    return momentJson(step, write, &outlined);
+}
+
+LISTDEMO_EXPORT(savedPicture) const char* savedPicture(std::int32_t step, std::int32_t write) {
+    const observe::Step* chosen = writeAt(step, write);
+    if (chosen == nullptr) {
+        return "";
+    }
+    const auto s = static_cast<std::size_t>(step);
+    MomentCache& moment = momentAt(s, static_cast<std::size_t>(write));
+    return handOver(draw::toSvg(pictureOf(s, moment, nullptr),
+                                pictureName(wordsOf(*chosen, moment.moment), moment.moment), true));
+}
+
+LISTDEMO_EXPORT(plan) const char* plan(std::int32_t step, std::int32_t write) {
+    if (writeAt(step, write) == nullptr) {
+        return "null";
+    }
+    const auto s = static_cast<std::size_t>(step);
+    return planJson(pictureOf(s, momentAt(s, static_cast<std::size_t>(write)), nullptr));
+}
+
+LISTDEMO_EXPORT(question) const char* question(std::int32_t step, std::int32_t write) {
+    const observe::Step* chosen = writeAt(step, write);
+    if (chosen == nullptr || !observed(*chosen)) {
+        return "null";
+    }
+    const auto s = static_cast<std::size_t>(step);
+    const auto w = static_cast<std::size_t>(write);
+    const observe::Moment before = momentBefore(s, w);
+    const observe::Moment& after = momentAt(s, w).moment;
+    const std::optional<draw::Question> asked =
+        draw::questionOf(layoutAt(s), before, after, *table);
+    const std::optional<draw::SourcePlace> place = draw::sourceOf(after.written, *table);
+    if (!asked || !place) {
+        return "null";
+    }
+    Json json(handed);
+    json.open('{')
+        .field("kind", draw::askedWord(asked->asked))
+        .field("words", asked->words)
+        .field("asked", draw::askedWords(*asked, *place, sources))
+        .field("subject", asked->subject)
+        .key("choices")
+        .open('[');
+    for (const draw::Choice& choice : asked->choices) {
+        json.open('{')
+            .field("id", choice.id)
+            .field("name", choice.name)
+            .field("node", choice.node)
+            .close('}');
+    }
+    json.close(']')
+        .field("answer", asked->choices[asked->right].id)
+        .field("right", draw::rightWords(*asked))
+        .field("why", draw::whyWords(*asked, *place, sources));
+    writeSource(json, place);
+    json.close('}');
+    return handed.c_str();
 }

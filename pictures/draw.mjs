@@ -6,45 +6,37 @@
 
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { openLists } from "../page/lists_module.mjs";
+import { listSources } from "../page/sources.mjs";
 
 const [moduleDir, folder] = process.argv.slice(2);
 const compile = (file) => WebAssembly.compile(readFileSync(join(moduleDir, file)));
-const module = await openLists({
+const sites = readFileSync(join(moduleDir, "sites.txt"), "utf8");
+const lists = await openLists({
   lists: await compile("lists_traced.wasm"),
   observer: await compile("trace_filter.wasm"),
-  sites: readFileSync(join(moduleDir, "sites.txt"), "utf8"),
+  sites,
+  sources: listSources(sites, fileURLToPath(new URL("..", import.meta.url))),
   memoryPages: JSON.parse(readFileSync(join(moduleDir, "memory.json"), "utf8")),
 });
-const { exports, memory, text } = module;
-const valuesOf = (list) => text(exports.defaultValues(list)).split(" ").map(Number);
 
 // Runs a program on its own values; returns a way to its steps' writes.
 function run(program) {
-  const lists = program === "weave" ? [valuesOf(0), valuesOf(1)] : [valuesOf(2)];
-  new Int32Array(memory.buffer, exports.valueBuffer(), lists.flat().length).set(lists.flat());
-  const steps =
-    program === "weave" ? exports.runWeave(lists[0].length, lists[1].length) : exports.runTurnabout(lists[0].length);
-  const stepOf = (code) => [...Array(steps).keys()].find((step) => text(exports.stepText(step, 0)).startsWith(code));
+  const { values } = lists.facts;
+  const { steps } = lists.run(program, program === "weave" ? values.weave : values.turnabout);
+  const stepOf = (code) => steps.findIndex((step) => step.code.startsWith(code));
+  const writesOf = (step) => [...Array(steps[step].writes).keys()];
   // The last write of a step that the functions `stack` begins with made.
   const lastWriteOf = (step, stack) =>
-    [...Array(exports.writeCount(step)).keys()].findLast((write) =>
-      text(exports.writeText(step, write, 5)).startsWith(stack),
-    );
+    writesOf(step).findLast((write) => lists.moment(step, write).stack.startsWith(stack));
   // The write of a step whose words end so.
-  const writeSaying = (step, words) =>
-    [...Array(exports.writeCount(step)).keys()].find((write) =>
-      text(exports.writeText(step, write, 0)).endsWith(words),
-    );
-  const picture = (step, write) => text(exports.writeText(step, write, 1));
+  const writeSaying = (step, words) => writesOf(step).find((write) => lists.moment(step, write).words.endsWith(words));
+  const picture = (step, write) => lists.savedPicture(step, write);
   // The picture after a write whose question was answered with the node whose value is `name` (or "null").
   const answered = (step, write, name) => {
-    const choices = text(exports.questionText(step, write, 3))
-      .trimEnd()
-      .split("\n")
-      .map((line) => line.split("\t"));
-    const [id] = choices.find(([, named]) => named.split(",")[0] === name);
-    return text(exports.answerText(step, write, Number(id), 1));
+    const { id } = lists.question(step, write).choices.find((choice) => choice.name.split(",")[0] === name);
+    return lists.answered(step, write, Number(id)).saved;
   };
   return { stepOf, lastWriteOf, writeSaying, picture, answered };
 }

@@ -3,16 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "draw/layout.hpp"
 #include "draw/words.hpp"
 #include "observe/trace.hpp"
 #include "tests/list_helpers.hpp"
 
 // The replay of records over a moment, with a table and records made here for nodes made here:
-// what each kind of record changes, and what the words and the layout make of it.
+// what each kind of record changes in the moment, and what it says the record wrote.
 namespace {
 
 // One function, `walk`, with a node variable `current` (frame offset 4, the whole function) and
@@ -34,6 +35,11 @@ constexpr const char* kTable =
 
 std::uintptr_t at(const Node* node) { return observe::addressOf(node); }
 
+using Addresses = std::vector<observe::Address>;
+
+// A variable of a frame as the moment holds it: its number in the table and its value.
+using Held = std::pair<std::size_t, std::uintptr_t>;
+
 class Replay : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -43,8 +49,27 @@ class Replay : public ::testing::Test {
     }
     void TearDown() override { freeNodes(head); }
 
-    observe::Effect apply(std::uint32_t site, std::uintptr_t address, std::uintptr_t value = 0) {
+    const observe::Written& apply(std::uint32_t site, std::uintptr_t address,
+                                  std::uintptr_t value = 0) {
         return observe::apply(moment, {site, address, value}, *parsed);
+    }
+
+    // The nodes from the list's root, or from `first`, along the links the moment holds.
+    [[nodiscard]] Addresses chain() const {
+        return observe::chainFrom(moment, moment.roots[0].value);
+    }
+    [[nodiscard]] Addresses chain(const Node* first) const {
+        return observe::chainFrom(moment, at(first));
+    }
+
+    // The variables in scope in the innermost frame, each with what it holds.
+    [[nodiscard]] std::vector<Held> live() const {
+        std::vector<Held> held;
+        for (const observe::VariableState& state :
+             observe::liveVariables(moment.frames.back(), *parsed)) {
+            held.emplace_back(state.variable, state.value);
+        }
+        return held;
     }
 
     std::optional<observe::SiteTable> parsed = observe::parseSiteTable(kTable);
@@ -52,50 +77,85 @@ class Replay : public ::testing::Test {
     observe::Moment moment;
 };
 
+// The variables of the table, by number.
+constexpr std::size_t kCurrent = 0;
+constexpr std::size_t kFollowing = 1;
+constexpr std::size_t kValue = 2;
+
 TEST_F(Replay, ReadsTheListsFromTheRealNodes) {
-    EXPECT_EQ(draw::textOf(moment, &*parsed), "list → 1 → 2 → 3 → null");
+    EXPECT_EQ(chain(), (Addresses{at(head), at(head->next), at(head->next->next)}));
     EXPECT_EQ(moment.nodes.size(), 3U);
+    for (const Node* node = head; node != nullptr; node = node->next) {
+        const observe::NodeState& state = moment.nodes.at(at(node));
+        EXPECT_EQ(state.data, node->data);
+        EXPECT_EQ(state.next, at(node->next));
+        EXPECT_TRUE(state.dataKnown && state.nextKnown && !state.made && !state.released);
+    }
+    EXPECT_TRUE(moment.frames.empty());
 }
 
 TEST_F(Replay, FollowsEntriesVariablesAndExits) {
-    EXPECT_EQ(apply(1 | observe::kLogBit, 0), observe::Effect::None);
+    EXPECT_EQ(apply(1 | observe::kLogBit, 0).effect, observe::Effect::None);
     ASSERT_EQ(moment.frames.size(), 1U);
-    EXPECT_EQ(apply(4, 0, 7), observe::Effect::Entry)
+    EXPECT_EQ(apply(4, 0, 7).effect, observe::Effect::Entry)
         << "a parameter's copy is no write of the code";
-    EXPECT_EQ(apply(1, 0, at(head)), observe::Effect::Variable);
-    EXPECT_EQ(draw::textOf(moment, &*parsed),
-              "list → 1 → 2 → 3 → null\nwalk: value = 7, current → 1");
-    EXPECT_EQ(apply(1, 0, at(head->next)), observe::Effect::Variable);
+    const observe::Written& first = apply(1, 0, at(head));
+    EXPECT_EQ(first.effect, observe::Effect::Variable);
+    EXPECT_EQ(first.site, 1U);
+    EXPECT_EQ(first.frame, 0U);
+    EXPECT_EQ(first.variable, kCurrent);
+    EXPECT_EQ(first.value, at(head));
+    EXPECT_FALSE(first.knownBefore) << "current held nothing before";
+    EXPECT_EQ(live(), (std::vector<Held>{{kValue, 7}, {kCurrent, at(head)}}));
+    EXPECT_EQ(chain().size(), 3U) << "a variable's store changes no list";
+    const observe::Written& moved = apply(1, 0, at(head->next));
+    EXPECT_EQ(moved.effect, observe::Effect::Variable);
+    EXPECT_TRUE(moved.knownBefore);
+    EXPECT_EQ(moved.before, at(head));
     EXPECT_EQ(moment.nodes.at(observe::addressOf(head)).passedBy, (std::vector<std::size_t>{0}))
         << "current held 1 and moved on";
     EXPECT_EQ(draw::callStack(moment, *parsed), "walk");
-    EXPECT_EQ(apply(2 | observe::kLogBit, 0), observe::Effect::None);
+    EXPECT_EQ(apply(2 | observe::kLogBit, 0).effect, observe::Effect::None);
     EXPECT_TRUE(moment.frames.empty());
+    EXPECT_EQ(moment.written.effect, observe::Effect::None)
+        << "the moment keeps what its last record wrote, and an exit writes nothing";
 }
 
 TEST_F(Replay, KeepsAVariableOfABlockOnlyWhileTheFunctionIsInIt) {
     apply(1 | observe::kLogBit, 0);
     apply(2, 0, at(head));
-    EXPECT_EQ(draw::textOf(moment, &*parsed), "list → 1 → 2 → 3 → null\nwalk: following → 1");
+    EXPECT_EQ(live(), (std::vector<Held>{{kFollowing, at(head)}}));
     apply(5, at(head));  // a load at code offset 170, in the block
-    EXPECT_EQ(draw::textOf(moment, &*parsed), "list → 1 → 2 → 3 → null\nwalk: following → 1");
+    EXPECT_EQ(live(), (std::vector<Held>{{kFollowing, at(head)}}));
     apply(1, 0, 0);  // a store at code offset 50, out of it
-    EXPECT_EQ(draw::textOf(moment, &*parsed), "list → 1 → 2 → 3 → null\nwalk: current → null");
+    EXPECT_EQ(live(), (std::vector<Held>{{kCurrent, 0}}));
 }
 
 TEST_F(Replay, ChangesLinksAndRootsAsTheStoresChangedTheMemory) {
     apply(1 | observe::kLogBit, 0);
+    Node* const second = head->next;
+    Node* const third = second->next;
     // The first node's link to null: the rest of the list is still there, reached by no root.
-    const std::uintptr_t link = at(head) + offsetof(Node, next);
-    EXPECT_EQ(apply(3, link, 0), observe::Effect::Next);
-    EXPECT_EQ(draw::textOf(moment, &*parsed),
-              "list → 1 → null\nnot in a list: 2 → 3 → null\nwalk:");
+    const observe::Written& link = apply(3, at(head) + offsetof(Node, next), 0);
+    EXPECT_EQ(link.effect, observe::Effect::Next);
+    EXPECT_EQ(link.address, at(head)) << "the node whose link it wrote";
+    EXPECT_EQ(link.value, 0U);
+    EXPECT_TRUE(link.knownBefore);
+    EXPECT_EQ(link.before, at(second));
+    EXPECT_EQ(chain(), (Addresses{at(head)}));
+    EXPECT_EQ(chain(second), (Addresses{at(second), at(third)}));
     EXPECT_TRUE(moment.nodes.at(observe::addressOf(head)).nextSetInStep);
+    EXPECT_FALSE(moment.nodes.at(observe::addressOf(second)).nextSetInStep);
     // The root to the third node.
-    EXPECT_EQ(apply(3, observe::addressOf(&head), at(head->next->next)), observe::Effect::Head);
+    const observe::Written& root = apply(3, observe::addressOf(&head), at(third));
+    EXPECT_EQ(root.effect, observe::Effect::Head);
+    EXPECT_EQ(root.address, observe::addressOf(&head));
+    EXPECT_EQ(root.before, at(head));
     EXPECT_TRUE(moment.roots[0].setInStep);
-    EXPECT_EQ(draw::textOf(moment, &*parsed),
-              "list → 3 → null\nnot in a list: 1 → null; 2 → 3\nwalk:");
+    EXPECT_EQ(chain(), (Addresses{at(third)}));
+    EXPECT_EQ(chain(head), (Addresses{at(head)}));
+    EXPECT_EQ(chain(second), (Addresses{at(second), at(third)}));
+    EXPECT_TRUE(live().empty());
 }
 
 TEST_F(Replay, MeetsANewNodeAndTellsWhenItWasReleased) {
@@ -105,13 +165,21 @@ TEST_F(Replay, MeetsANewNodeAndTellsWhenItWasReleased) {
     const observe::NodeState& state = moment.nodes.at(observe::addressOf(made));
     EXPECT_TRUE(state.made);
     EXPECT_FALSE(state.dataKnown) << "nothing of it is written yet";
+    EXPECT_FALSE(state.nextKnown);
     EXPECT_EQ(draw::nameOf(moment, observe::addressOf(made)), "?");
-    EXPECT_EQ(apply(3, at(made), 9), observe::Effect::Data);
+    const observe::Written& value = apply(3, at(made), 9);
+    EXPECT_EQ(value.effect, observe::Effect::Data);
+    EXPECT_EQ(value.address, at(made));
+    EXPECT_EQ(value.value, 9U);
+    EXPECT_FALSE(value.knownBefore);
+    EXPECT_EQ(state.data, 9);
     EXPECT_EQ(draw::nameOf(moment, observe::addressOf(made)), "9");
-    EXPECT_EQ(apply(observe::kReleaseSite, at(made)), observe::Effect::None);
+    EXPECT_EQ(apply(observe::kReleaseSite, at(made)).effect, observe::Effect::None);
     EXPECT_TRUE(moment.nodes.at(observe::addressOf(made)).released);
-    EXPECT_EQ(draw::textOf(moment, &*parsed),
-              "list → 1 → 2 → 3 → null\nfreed: 9\nwalk: current → 9");
+    EXPECT_EQ(chain(), (Addresses{at(head), at(head->next), at(head->next->next)}))
+        << "the list is as it was";
+    EXPECT_EQ(live(), (std::vector<Held>{{kCurrent, at(made)}}))
+        << "current still holds the released node";
     freeNodes(made);
 }
 

@@ -38,9 +38,8 @@ std::vector<std::string> textsOf(const std::string& svg, const std::string& kind
 
 // The picture of a step's end, as the page draws it where nothing was observed.
 std::string pictureOf(const observe::Run& run, const observe::Step& step) {
-    return draw::toSvg(
-        draw::planOf(draw::layoutOf(run, step, nullptr), step, step.end, {}, nullptr), step.code,
-        true);
+    return draw::toSvg(draw::planOf(draw::layoutOf(run, step, nullptr), step, step.end, nullptr),
+                       step.code, true);
 }
 
 // What a picture draws, lane after lane, as a reader sees it: each root's name, then the values
@@ -119,7 +118,7 @@ class WeaveSteps : public ::testing::TestWithParam<WeaveCase> {};
 
 TEST_P(WeaveSteps, FollowTheProgramAndDrawTheListsAsTheyAre) {
     const WeaveCase& given = GetParam();
-    const observe::Run run = observe::weaveRun(given.listA, given.listB);
+    const observe::Run run = observe::runWeave(given.listA, given.listB);
     const std::size_t inserts = given.listA.size() + given.listB.size();
     ASSERT_EQ(run.steps.size(), 3 + inserts + 3);
 
@@ -192,7 +191,7 @@ class TurnaboutSteps : public ::testing::TestWithParam<TurnaboutCase> {};
 TEST_P(TurnaboutSteps, ShowTheListBehindItsHeaderThenReversed) {
     const Values& values = GetParam().values;
     const Values reversed(values.rbegin(), values.rend());
-    const observe::Run run = observe::turnaboutRun(values);
+    const observe::Run run = observe::runTurnabout(values);
     ASSERT_EQ(run.steps.size(), 4U);
 
     const auto headerLane = [](const Values& elements) {
@@ -243,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TurnaboutSteps,
 // A viewer without style sheets draws a picture by its attributes alone: every shape and every
 // text carries its colour, and no colour is left to the style.
 TEST(Pictures, CarryEveryColourAsAnAttribute) {
-    const observe::Run run = observe::weaveRun(Values{12, 36}, Values{22});
+    const observe::Run run = observe::runWeave(Values{12, 36}, Values{22});
     for (const observe::Step& step : run.steps) {
         const std::string svg = pictureOf(run, step);
         const std::regex shape(R"(<(rect|text|path|circle)\b[^>]*>)");

@@ -14,7 +14,20 @@
 // the write's), lineNumber.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { existsSync } from "node:fs";
 import { resolve } from "node:path";
+import { pathToFileURL } from "node:url";
+
+// The page the tests open, as a file: URL: the one the page's build has just made, or the one
+// LISTS_PAGE names (the committed docs/lists.html, say). A page that is not there stops the tests
+// at once, naming the build that makes it.
+export function pageToTest() {
+  const page = resolve(process.env.LISTS_PAGE ?? "build/page/page/lists.html");
+  if (!existsSync(page)) {
+    throw new Error(`${page} is not there: build it with \`cmake --workflow --preset page\` (or tools/make-docs)`);
+  }
+  return pathToFileURL(page).href;
+}
 
 // What the built program writes, byte for byte; LISTDEMO_BUILD names the build (default build/ci).
 export function nativeOutput(program) {

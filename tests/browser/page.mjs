@@ -1,13 +1,12 @@
 // What the Playwright tests share: where the page is, the page opened as a learner opens it, the
 // checks that hold in every test (no console error or warning, no dialog, no request for anything
 // but the page itself), and the driver of the cases every browser runs (cases.mjs).
-import { resolve } from "node:path";
-import { pathToFileURL } from "node:url";
 import { test as base, expect } from "@playwright/test";
+import { pageToTest } from "./cases.mjs";
 
 export { expect };
 
-export const pageUrl = pathToFileURL(resolve(process.env.LISTS_PAGE ?? "docs/lists.html")).href;
+export const pageUrl = pageToTest();
 
 export const test = base.extend({
   page: async ({ page }, use) => {

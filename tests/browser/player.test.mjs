@@ -158,7 +158,6 @@ test("a run that goes on past what the page records ends with a clear message, a
         exports: {
           ...instance.exports,
           useSites: () => instance.exports.useSites(1000),
-          recordBound: () => 1000,
         },
       };
     };

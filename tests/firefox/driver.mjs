@@ -3,16 +3,17 @@
 // page in a browsing context of its own with the checks that hold in every test (no console error
 // or warning, no uncaught error, no dialog, no request for anything but the page itself), and the
 // driver of the cases every browser runs (tests/browser/cases.mjs), which finds things by their
-// roles and accessible names as tests/browser/page.mjs does for Playwright. The page is
-// docs/lists.html, or the one LISTS_PAGE names; the browser the firefox-esr on PATH, or the one
-// FIREFOX names.
+// roles and accessible names as tests/browser/page.mjs does for Playwright. The page is the one
+// the page's build made, or the one LISTS_PAGE names (tests/browser/cases.mjs); the browser the
+// firefox-esr on PATH, or the one FIREFOX names.
 import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
-import { join, resolve } from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
+import { pageToTest } from "../browser/cases.mjs";
 
-export const pageUrl = pathToFileURL(resolve(process.env.LISTS_PAGE ?? "docs/lists.html")).href;
+export const pageUrl = pageToTest();
 
 const scratch = fileURLToPath(new URL("../../build/firefox-scratch/", import.meta.url));
 

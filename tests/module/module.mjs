@@ -3,6 +3,7 @@
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { openLists } from "../../page/lists_module.mjs";
+import { listSources } from "../../page/sources.mjs";
 
 export const builtIn = resolve(process.env.LISTS_MODULE ?? "build/page/page");
 export const siteTable = readFileSync(`${builtIn}/sites.txt`, "utf8");
@@ -11,20 +12,23 @@ const compiled = Promise.all(
   ["lists_traced.wasm", "trace_filter.wasm"].map((file) => WebAssembly.compile(readFileSync(`${builtIn}/${file}`))),
 );
 
+export const sources = listSources(siteTable, resolve("."));
+
+// The module opened as the page opens it: its boundary (page/lists_module.mjs).
 export async function openModule(options = {}) {
   const [lists, observer] = await compiled;
   return openLists({
     lists,
     observer,
     sites: siteTable,
+    sources,
     memoryPages: JSON.parse(readFileSync(`${builtIn}/memory.json`, "utf8")),
     ...options,
   });
 }
 
 // The programs' own values, as the module holds them: list A's, list B's, and turnabout's.
-export const ownValues = ({ exports, text }) =>
-  [0, 1, 2].map((list) => text(exports.defaultValues(list)).split(" ").map(Number));
+export const ownValues = ({ facts }) => [...facts.values.weave, ...facts.values.turnabout];
 
 // Runs a program on `lists` (arrays of values) and reads every step and every write of it: each
 // write's words, its picture (standalone, with its key), its picture in text, the output by then,
@@ -32,34 +36,27 @@ export const ownValues = ({ exports, text }) =>
 // page shows it (without its key) and the key, and at a step's last write what the step does after
 // it.
 export function runProgram(module, program, lists) {
-  const { exports, memory, text } = module;
-  const all = lists.flat();
-  new Int32Array(memory.buffer, exports.valueBuffer(), all.length).set(all);
-  const count =
-    program === "weave"
-      ? exports.runWeave(lists[0].length, lists[1]?.length ?? 0)
-      : exports.runTurnabout(lists[0].length);
-  return Array.from({ length: count }, (_, step) => {
-    const writes = exports.writeCount(step);
+  const { steps } = module.run(program, lists);
+  return steps.map(({ writes }, step) => {
     const at = (write) => {
-      const field = (which) => text(exports.writeText(step, write, which));
-      const [file, first, last, line] = field(4).split(" ");
+      const moment = module.moment(step, write);
       return {
-        words: field(0),
-        picture: field(1),
-        text: field(2),
-        output: field(3),
-        source: { file, first: Number(first), last: Number(last), line: Number(line) },
-        stack: field(5),
-        shown: field(6),
-        key: field(7),
-        after: field(8),
+        words: moment.words,
+        picture: module.savedPicture(step, write),
+        text: moment.text,
+        output: moment.output,
+        source: moment.source,
+        stack: moment.stack,
+        shown: moment.picture,
+        key: moment.key,
+        after: moment.after,
       };
     };
+    const { code, words, end } = module.step(step);
     return {
-      code: text(exports.stepText(step, 0)),
-      words: text(exports.stepText(step, 1)),
-      end: text(exports.stepText(step, 2)),
+      code,
+      words,
+      end,
       writes: Array.from({ length: writes }, (_, write) => at(write)),
       atEnd: at(Math.max(0, writes - 1)),
     };

@@ -27,7 +27,7 @@ test("every site the table names is in a function of the list code, in node/, ou
   for (const expected of ["createNode", "freeNodes", "insertNode", "mergeLists", "reverseList", "writeValues"]) {
     assert.ok(names.includes(expected), expected);
   }
-  for (const other of ["weaveRun", "turnaboutRun", "snapshot", "apply", "malloc", "free", "fwrite"]) {
+  for (const other of ["runWeave", "runTurnabout", "snapshot", "apply", "malloc", "free", "fwrite"]) {
     assert.ok(!names.includes(other), `${other} is no list code`);
   }
 });
@@ -53,21 +53,21 @@ test("no write of the drawing or the C library is shown", () => {
 });
 
 test("the value buffer holds every value the cap allows, for both lists", () => {
-  const cap = module.exports.valueCap();
-  const defaults = [0, 1, 2].map((list) => module.text(module.exports.defaultValues(list)));
+  const { cap } = module.facts;
+  const facts = () => module.text(module.exports.facts());
+  const defaults = facts();
   const listA = Array.from({ length: cap }, (_, i) => 1000 + i);
   const listB = Array.from({ length: cap }, (_, i) => -1000 - i);
   const steps = runProgram(module, "weave", [listA, listB]);
   const printed = steps.at(-1).atEnd.output.split("\n");
   assert.equal(printed[0], `List A: ${[0, ...listA].join(" ")} `);
   assert.equal(printed[1], `List B: ${[...listB].reverse().join(" ")} 0 `);
-  assert.deepEqual(
-    [0, 1, 2].map((list) => module.text(module.exports.defaultValues(list))),
-    defaults,
-    "what lies beside the buffer is untouched",
-  );
-  assert.equal(module.exports.runWeave(cap + 1, 0), -1);
-  assert.equal(module.exports.runTurnabout(-1), -1);
+  assert.equal(facts(), defaults, "what lies beside the buffer is untouched");
+  const refused = (made) => JSON.parse(module.text(made)).error;
+  assert.match(refused(module.exports.runWeave(cap + 1, 0)), /at most 20 values a list/);
+  assert.match(refused(module.exports.runTurnabout(-1)), /at most 20 values a list/);
+  assert.throws(() => module.run("turnabout", [Array(cap + 1).fill(1)]), RangeError, "refused before the buffer");
+  assert.equal(facts(), defaults, "and nothing written past it");
 });
 
 test("a run that makes more records than the log holds ends with TraceFull, and a new module runs", async () => {
@@ -92,7 +92,7 @@ const kReleaseSite = 0xffffffff;
 
 test("a log of any capacity holds a run that fits it exactly, and stops one that needs a record more, never writing past its end", async () => {
   const lists = [[1], [2]];
-  const needed = runProgram(module, "weave", lists) && module.exports.recordCount();
+  const needed = module.run("weave", lists).records;
   const kinds = new Set(
     logOf(module).records.map(([site]) => (site === kReleaseSite ? "release" : site >= 0x80000000 ? "log" : "access")),
   );
@@ -157,8 +157,8 @@ test("the log holds only what the list code did while one of its functions ran, 
 });
 
 test("a run leaves nothing of the run before it: the module's memory stops growing", () => {
-  const { exports, memory } = module;
-  const cap = exports.valueCap();
+  const { memory } = module;
+  const { cap } = module.facts;
   const ascending = Array.from({ length: cap }, (_, i) => i + 1);
   const sizes = [];
   for (let run = 0; run < 12; run += 1) {
@@ -171,13 +171,14 @@ test("a run leaves nothing of the run before it: the module's memory stops growi
 
 // Values in ascending order make the longest walks: each insertion and each copy goes to the end.
 test("a run at the cap stays far within the record bound", () => {
-  const { exports, memory } = module;
-  const cap = exports.valueCap();
+  const { cap } = module.facts;
   const ascending = Array.from({ length: cap }, (_, i) => i + 1);
-  new Int32Array(memory.buffer, exports.valueBuffer(), 2 * cap).set([...ascending, ...ascending]);
-  for (const run of [() => exports.runWeave(cap, cap), () => exports.runTurnabout(cap)]) {
-    run();
-    assert.ok(exports.recordCount() * 4 < exports.recordBound(), `${exports.recordCount()} records`);
+  for (const [program, lists] of [
+    ["weave", [ascending, ascending]],
+    ["turnabout", [ascending]],
+  ]) {
+    const { records } = module.run(program, lists);
+    assert.ok(records * 4 < module.recordBound, `${program}: ${records} records`);
   }
 });
 

@@ -7,7 +7,6 @@ import { openModule, ownValues, runProgram } from "./module.mjs";
 import { nodesIn, rowAt } from "./picture.mjs";
 
 const module = await openModule();
-const { exports, text } = module;
 const defaults = ownValues(module);
 
 const runs = [
@@ -23,20 +22,17 @@ const runs = [
 function questionsOf(program, lists) {
   return runProgram(module, program, lists).flatMap((step, s) =>
     step.writes.map((write, w) => {
-      const field = (which) => text(exports.questionText(s, w, which));
-      const choices = field(3)
-        .split("\n")
-        .filter((row) => row !== "")
-        .map((row) => row.split("\t"));
+      const question = module.question(s, w) ?? { kind: "", words: "", subject: "", choices: [], answer: "" };
+      const { file, first, last, line } = question.source ?? {};
       return {
         at: `${program} ${JSON.stringify(lists)} step ${s + 1} write ${w + 1}`,
         write,
-        kind: field(0),
-        words: field(1),
-        subject: field(2),
-        choices,
-        right: field(4),
-        where: field(5),
+        kind: question.kind,
+        words: question.words,
+        subject: question.subject,
+        choices: question.choices.map(({ id, name }) => [id, name]),
+        right: question.answer,
+        where: question.source ? `${file} ${first} ${last} ${line}` : "",
         before: w > 0 ? step.writes[w - 1] : null,
       };
     }),
@@ -151,8 +147,7 @@ test("a wrong answer's picture outlines the node chosen and the node stored; a r
   const nodes = nodesIn(reversal.writes[write].shown);
   const [one, three] = ["1", "3"].map((value) => nodes.find((node) => node.value === value).address);
   const outlined = (chosen) => {
-    const svg = text(exports.answerText(2, write, Number(chosen), 6));
-    const key = text(exports.answerText(2, write, Number(chosen), 7));
+    const { picture: svg, key } = module.answered(2, write, Number(chosen));
     return {
       chosen: (svg.match(/class="chosen"/g) ?? []).length,
       stored: (svg.match(/class="stored"/g) ?? []).length,
@@ -188,15 +183,15 @@ test("a value's choices are values the learner can see before the write, and the
 
 test("a question is the same whichever moment was shown before it", () => {
   const steps = runProgram(module, "weave", [[3, 1], [2]]);
-  const field = (s, w) => [0, 1, 2, 3, 4].map((which) => text(exports.questionText(s, w, which))).join("|");
+  const field = (s, w) => JSON.stringify(module.question(s, w));
   const inOrder = steps.map((step, s) =>
     step.writes.map((_, w) => {
-      exports.writeText(s, Math.max(0, w - 1), 0);
+      module.moment(s, Math.max(0, w - 1));
       return field(s, w);
     }),
   );
   for (const [s, step] of steps.entries()) {
-    exports.writeText(s, 0, 0);
+    module.moment(s, 0);
     for (let w = step.writes.length - 1; w >= 0; w -= 3) {
       assert.equal(field(s, w), inOrder[s][w], `step ${s + 1} write ${w + 1}, after write 1 was shown`);
     }
@@ -210,5 +205,8 @@ test("the value a new node will hold is asked among the values in scope, not the
   const write = runProgram(module, "weave", [[12], []])[insertion].writes.findIndex((w) =>
     /the new node's value is now 12\.$/.test(w.words),
   );
-  assert.equal(text(exports.questionText(insertion, write, 3)), "12\t12\n");
+  assert.deepEqual(
+    module.question(insertion, write).choices.map(({ id, name }) => [id, name]),
+    [["12", "12"]],
+  );
 });

@@ -303,8 +303,10 @@ test("replaying each step's writes gives the nodes the step ended with, and the 
 
 // One moment read on its own, as the page reads it when a learner lands there: its words, its
 // picture in text, its output, and the picture.
-const momentOf = ({ exports, text }, step, write) =>
-  [0, 2, 3, 6].map((field) => text(exports.writeText(step, write, field))).join("\n--\n");
+const momentOf = (lists, step, write) => {
+  const { words, text, output, picture } = lists.moment(step, write);
+  return [words, text, output, picture].join("\n--\n");
+};
 
 test("a moment reads the same however the learner reached it: forward, back, by a jump, or after another run", async () => {
   for (const [program, lists] of [
@@ -345,9 +347,7 @@ test("a moment reads the same however the learner reached it: forward, back, by 
   momentOf(module, 0, 5);
   const fresh = await openModule();
   for (const other of [module, fresh]) {
-    const { exports, memory } = other;
-    new Int32Array(memory.buffer, exports.valueBuffer(), 2).set([3, 4]);
-    exports.runTurnabout(2);
+    other.run("turnabout", [[3, 4]]);
   }
   // Where the memory holds the nodes is the modules' own.
   const unplaced = (moment) => moment.replace(/data-node="\d+"/g, "data-node");
@@ -364,5 +364,5 @@ test("a moment reads the same however the learner reached it: forward, back, by 
       `after 1 2 3 4, the run of 3 4 at step ${step + 1} write ${write + 1}`,
     );
   }
-  assert.doesNotMatch(momentOf(module, 0, 28), /\b1 → 2\b/);
+  assert.equal(module.moment(0, 28), null, "a write the run does not have is no moment, of this run or the one before");
 });

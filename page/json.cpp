@@ -1,0 +1,82 @@
+#include "page/json.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+void Json::separate() {
+    if (!text.empty() && text.back() != '{' && text.back() != '[' && text.back() != ':') {
+        text += ',';
+    }
+}
+
+Json& Json::open(char bracket) {
+    separate();
+    text += bracket;
+    return *this;
+}
+
+Json& Json::close(char bracket) {
+    text += bracket;
+    return *this;
+}
+
+Json& Json::key(std::string_view name) {
+    string(name);
+    text += ':';
+    return *this;
+}
+
+Json& Json::string(std::string_view value) {
+    separate();
+    text += '"';
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            text += '\\';
+            text += c;
+        } else if (c == '\n') {
+            text += "\\n";
+        } else if (byte < 0x20U) {
+            std::array<char, 8> escape{};
+            std::snprintf(escape.data(), escape.size(), "\\u%04x", byte);
+            text += escape.data();
+        } else {
+            text += c;
+        }
+    }
+    text += '"';
+    return *this;
+}
+
+Json& Json::number(std::int64_t value) {
+    separate();
+    text += std::to_string(value);
+    return *this;
+}
+
+Json& Json::number(double value) {
+    separate();
+    const long long tenths = std::llround(value * 10);
+    text += std::to_string(tenths / 10);
+    if (tenths % 10 != 0) {
+        if (tenths < 0 && tenths / 10 == 0) {
+            text.insert(text.size() - 1, "-");
+        }
+        text += '.';
+        text += static_cast<char>('0' + std::llabs(tenths % 10));
+    }
+    return *this;
+}
+
+Json& Json::boolean(bool value) {
+    separate();
+    text += value ? "true" : "false";
+    return *this;
+}
+
+Json& Json::null() {
+    separate();
+    text += "null";
+    return *this;
+}
