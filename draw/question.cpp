@@ -27,14 +27,16 @@ std::vector<Choice> nodeChoices(const Layout& layout, const Moment& before, bool
     for (const Lane& lane : layout.lanes) {
         for (const Column& column : lane.columns) {
             if (before.nodes.contains(column.node)) {
-                choices.push_back(
-                    {std::to_string(column.node), choiceName(layout, before, column.node), true});
+                choices.push_back({std::to_string(column.node),
+                                   choiceName(layout, before, column.node),
+                                   observe::isHeader(before, column.node) ? ChoiceRole::Header
+                                                                          : ChoiceRole::Node});
             }
         }
     }
-    choices.push_back({"0", "null"});
+    choices.push_back({"0", "null", ChoiceRole::Null});
     if (newNode) {
-        choices.push_back({"new", "a new node, not in the picture yet"});
+        choices.push_back({"new", "a new node, not in the picture yet", ChoiceRole::New});
     }
     return choices;
 }
@@ -75,7 +77,7 @@ std::size_t indexOf(const std::vector<Choice>& choices, const std::string& id) {
 std::size_t storedNode(std::vector<Choice>& choices, const Moment& before, Address stored) {
     if (stored != 0 && !before.nodes.contains(stored)) {
         if (indexOf(choices, "new") == choices.size()) {
-            choices.push_back({"new", "a new node, not in the picture yet"});
+            choices.push_back({"new", "a new node, not in the picture yet", ChoiceRole::New});
         }
         return indexOf(choices, "new");
     }
@@ -151,6 +153,24 @@ std::string quoted(std::string_view code) {
 }
 
 }  // namespace
+
+std::string_view roleWord(ChoiceRole role) {
+    switch (role) {
+        case ChoiceRole::Node:
+            return "node";
+        case ChoiceRole::Header:
+            return "header";
+        case ChoiceRole::Null:
+            return "null";
+        case ChoiceRole::New:
+            return "new";
+        case ChoiceRole::Root:
+            return "root";
+        case ChoiceRole::Value:
+            return "value";
+    }
+    return "";
+}
 
 std::string_view askedWord(Asked asked) {
     switch (asked) {
@@ -275,9 +295,10 @@ std::optional<Question> questionOf(const Layout& layout, const Moment& before, c
             question.asked = Asked::Pointer;
             question.words = "which head pointer will " + variable.name + " hold?";
             for (const Root& root : before.roots) {
-                question.choices.push_back({std::to_string(root.address), root.name});
+                question.choices.push_back(
+                    {std::to_string(root.address), root.name, ChoiceRole::Root});
             }
-            question.choices.push_back({"0", "null"});
+            question.choices.push_back({"0", "null", ChoiceRole::Null});
             question.right = indexOf(question.choices, std::to_string(stored));
             break;
         case Holds::Value:

@@ -34,11 +34,23 @@ struct AskLevel {
 };
 const std::vector<AskLevel>& askLevels();
 
+// What a choice is: a node of the picture (the header among them), null, a node not made yet, a
+// list's head pointer, or a value.
+enum class ChoiceRole : std::uint8_t { Node, Header, Null, New, Root, Value };
+
 struct Choice {
-    std::string id;     // what the page hands back: a node's address, "0" for null, "new", a value
-    std::string name;   // how it is told: "3, 2nd node in listA's row", "null", "header"
-    bool node = false;  // whether `id` is the address of a node of the picture
+    std::string id;    // what the page hands back: a node's address, "0" for null, "new", a value
+    std::string name;  // how it is told: "3, 2nd node in listA's row", "null", "header"
+    ChoiceRole role = ChoiceRole::Value;
+
+    // Whether `id` is the address of a node of the picture.
+    [[nodiscard]] bool node() const {
+        return role == ChoiceRole::Node || role == ChoiceRole::Header;
+    }
 };
+
+// The role as the page names it: "node", "header", "null", "new", "root", "value".
+std::string_view roleWord(ChoiceRole role);
 
 struct Question {
     Asked asked = Asked::Link;

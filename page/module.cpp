@@ -49,7 +49,8 @@
 //       words,        "where will the link of 1 point?"
 //       asked,        the same after the line about to run: "Line 24, `current->next = ...`: ..."
 //       subject,      what the write stores into: "the link of 1"
-//       choices,      [{ id, name, node }]: node says whether the choice is a node's address
+//       choices,      [{ id, name, node, role }]: node says whether the choice is a node's address;
+//                     role what it is: "node", "header", "null", "new", "root" or "value"
 //       answer,       the id of the choice the write stored
 //       right,        what the page says of a right answer
 //       why,          why the line stored what it did, for a wrong one
@@ -656,7 +657,8 @@ LISTDEMO_EXPORT(question) const char* question(std::int32_t step, std::int32_t w
         json.open('{')
             .field("id", choice.id)
             .field("name", choice.name)
-            .field("node", choice.node)
+            .field("node", choice.node())
+            .field("role", draw::roleWord(choice.role))
             .close('}');
     }
     json.close(']')
