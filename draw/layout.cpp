@@ -167,21 +167,81 @@ void placeColumns(Layout& layout, const Step& step) {
     }
 }
 
+int laneHeight(const Lane& lane) {
+    return kRootLine + kCaptionLine + (lane.arcsAbove ? kArcZone : 0) + kBoxHeight +
+           (lane.arcsBelow ? kArcZone : 0) +
+           (lane.variableLines > 0 ? kArrowRoom + lane.variableLines * kVariableLine : 0) +
+           kLaneGap;
+}
+
+// How wide a lane's columns and what stands by them need the picture to be.
+int laneWidth(const Lane& lane) {
+    const int end = laneEnd(lane) + (lane.nullSpot ? kNullSpot : 0) - kGap + kMargin;
+    return std::max({end, kMargin * 2 + lane.rootLineWidth, lane.namesEnd + kMargin});
+}
+
 // The lanes one under the other, each as tall as what it shows needs, and the picture as wide.
 void stackLanes(Layout& layout) {
     int y = kMargin;
     layout.width = std::max(layout.width, kMinimumWidth);
     for (Lane& lane : layout.lanes) {
-        const int end = laneEnd(lane) + (lane.nullSpot ? kNullSpot : 0) - kGap + kMargin;
-        const int rootWidth = kMargin * 2 + lane.rootLineWidth;
-        layout.width = std::max({layout.width, end, rootWidth, lane.namesEnd + kMargin});
+        layout.width = std::max(layout.width, laneWidth(lane));
         lane.top = y;
-        y += kRootLine + kCaptionLine + (lane.arcsAbove ? kArcZone : 0) + kBoxHeight +
-             (lane.arcsBelow ? kArcZone : 0) +
-             (lane.variableLines > 0 ? kArrowRoom + lane.variableLines * kVariableLine : 0) +
-             kLaneGap;
+        y += laneHeight(lane);
     }
     layout.height = y;
+}
+
+// The nodes that no list reaches at `moment`.
+std::vector<Address> reachedNodes(const Moment& moment) {
+    std::vector<Address> reached;
+    for (const Root& root : moment.roots) {
+        const std::vector<Address> chain = chainFrom(moment, root.value);
+        reached.insert(reached.end(), chain.begin(), chain.end());
+    }
+    return reached;
+}
+
+// Whether the step makes `node`.
+bool makes(const Step& step, Address node) {
+    const auto atEnd = step.replayed.nodes.find(node);
+    return atEnd != step.replayed.nodes.end() && atEnd->second.made;
+}
+
+// The nodes made in the step that are there at `moment` and that no list reaches then, chain by
+// chain: each chain from a node that none of them links to, then a ring of them that only link one
+// another.
+std::vector<Address> looseNodes(const Step& step, const Moment& moment,
+                                const std::vector<Address>& reached) {
+    std::vector<Address> loose;
+    for (const auto& [node, state] : moment.nodes) {
+        if ((state.made || makes(step, node)) &&
+            std::find(reached.begin(), reached.end(), node) == reached.end()) {
+            loose.push_back(node);
+        }
+    }
+    const auto linkedFromLoose = [&](Address node) {
+        return std::any_of(loose.begin(), loose.end(), [&](Address other) {
+            const NodeState& state = moment.nodes.at(other);
+            return other != node && state.nextKnown && !state.released && state.next == node;
+        });
+    };
+    std::vector<Address> ordered;
+    for (const bool ringsToo : {false, true}) {
+        for (const Address first : loose) {
+            if (std::find(ordered.begin(), ordered.end(), first) != ordered.end() ||
+                (!ringsToo && linkedFromLoose(first))) {
+                continue;
+            }
+            for (const Address node : chainFrom(moment, first)) {
+                if (std::find(loose.begin(), loose.end(), node) != loose.end() &&
+                    std::find(ordered.begin(), ordered.end(), node) == ordered.end()) {
+                    ordered.push_back(node);
+                }
+            }
+        }
+    }
+    return ordered;
 }
 
 }  // namespace
@@ -336,6 +396,57 @@ std::vector<std::vector<Placed>> headsOf(const Moment& moment, const SiteTable& 
         }
     }
     return heads;
+}
+
+Layout predictingLayoutOf(const Layout& steady, const Step& step, const Moment& moment) {
+    Layout layout = steady;
+    const std::vector<Address> reached = reachedNodes(moment);
+    const std::vector<Address> loose = looseNodes(step, moment, reached);
+    const bool makesAny = std::any_of(step.replayed.nodes.begin(), step.replayed.nodes.end(),
+                                      [](const auto& node) { return node.second.made; });
+    const auto widthOf = [&](Address node) {
+        const auto [lane, column] = steady.places.at(node);
+        return steady.lanes[lane].columns[column].width;
+    };
+    layout.places.clear();
+    for (std::size_t index = 0; index < layout.lanes.size(); ++index) {
+        std::vector<Column> kept;
+        int x = kMargin + kRootIndent;
+        for (const Column& column : layout.lanes[index].columns) {
+            // A node the step makes stands in its row once a list reaches it, and not before,
+            // even before it is made.
+            if (!makes(step, column.node) ||
+                std::find(reached.begin(), reached.end(), column.node) != reached.end()) {
+                layout.places[column.node] = {index, kept.size()};
+                kept.push_back({column.node, x, column.width});
+                x += column.width + kGap;
+            }
+        }
+        layout.lanes[index].columns = std::move(kept);
+    }
+    int y = steady.height;
+    if (makesAny) {
+        Lane lane;
+        lane.top = y;
+        lane.nullSpot = true;
+        lane.variableLines = std::max(
+            1, step.target < steady.lanes.size() ? steady.lanes[step.target].variableLines : 1);
+        // Its name stands left of its nodes, where the others' roots stand above them, so that a
+        // link up from one of its nodes into a row crosses no word.
+        int x = kMargin + textWidth(kLooseLaneName, kWordGlyph) + kGap;
+        for (const Address node : loose) {
+            layout.places[node] = {layout.lanes.size(), lane.columns.size()};
+            lane.columns.push_back({node, x, widthOf(node)});
+            x += widthOf(node) + kGap;
+        }
+        layout.looseLane = layout.lanes.size();
+        layout.width = std::max(layout.width, laneWidth(lane));
+        y += laneHeight(lane);
+        layout.lanes.push_back(std::move(lane));
+    }
+    layout.targetsTop = y;
+    layout.height = y + kTargetRow;
+    return layout;
 }
 
 RootLine rootLineOf(const std::string& name, const std::vector<Placed>& heads) {

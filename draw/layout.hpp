@@ -38,7 +38,11 @@ inline constexpr int kArrowRoom = 9;  // between a box and the names under it
 inline constexpr int kLaneGap = 8;
 inline constexpr int kTextLine = 15;
 inline constexpr int kMinimumWidth = 280;
+inline constexpr int kTargetRow = 30;  // a predicting picture's row of answers that are no node
 }  // namespace geometry
+
+// The name of a predicting picture's lane of the nodes that no list reaches yet.
+inline constexpr std::string_view kLooseLaneName = "not in a list";
 
 struct Column {
     observe::Address node = 0;
@@ -67,13 +71,18 @@ struct Explained {
 };
 
 struct Layout {
-    std::vector<Lane> lanes;
+    std::vector<Lane> lanes;  // a root's each, in the roots' order; then, predicting, the loose row
     std::map<observe::Address, std::pair<std::size_t, std::size_t>> places;  // lane and column
     int width = 0;
     int height = 0;           // of the lanes; the words under them follow
     int footerLines = 0;      // the most lines of values and other variables a picture shows
     std::vector<Mark> marks;  // every mark the step shows, in the key's order
     Explained explains;
+    // For a learner who predicts: the lane of the nodes made in the step that no list reaches yet
+    // (none where the step makes no node), and where the row of the answers that are no node
+    // begins (0 where there is none).
+    std::optional<std::size_t> looseLane;
+    int targetsTop = 0;
 };
 
 // Where a variable's arrow points: a column of a lane, or its null spot.
@@ -170,5 +179,14 @@ int textWidth(std::string_view text, int glyph);
 // step's end alone.
 Layout layoutOf(const observe::Run& run, const observe::Step& step,
                 const observe::SiteTable* table);
+
+// The layout of `moment`, a moment of `step`, for a learner who predicts it: `steady`, the step's
+// layout, where a node made in the step that no list reaches at `moment` leaves its row, which
+// closes up, for a lane of its own under the lists, "not in a list"; and under the lanes a row
+// for the answers that are no node (null, a new node). Where the node goes is what the learner
+// predicts, so no row keeps a place for it before a link puts it there. The picture keeps one size
+// for the whole step: the loose lane is there, empty or not, wherever the step makes a node.
+Layout predictingLayoutOf(const Layout& steady, const observe::Step& step,
+                          const observe::Moment& moment);
 
 }  // namespace draw

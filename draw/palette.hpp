@@ -25,6 +25,7 @@ enum class Hue : std::uint8_t {
     Set,      // a link or a root set in the step
     Variable,
     Band,    // under what this write set
+    Now,     // this write's link, and the band's edge
     Stored,  // what the write stored, beside a wrong answer
     HeaderFill,
     NewFill,
@@ -52,7 +53,8 @@ inline constexpr std::array kPalette{
     Colour{Hue::Current, "#fff8c5", "#3b2e00", "current"},
     Colour{Hue::Set, "#cf222e", "#ff7b72", ""},
     Colour{Hue::Variable, "#8250df", "#d2a8ff", ""},
-    Colour{Hue::Band, "#ffdf5d", "#6c5800", ""},
+    Colour{Hue::Band, "#ffdf5d", "#766000", ""},
+    Colour{Hue::Now, "#9a6700", "#e3b341", ""},
     Colour{Hue::Stored, "#1a7f37", "#3fb950", ""},
     Colour{Hue::HeaderFill, "#eaeef2", "#262c36", ""},
     Colour{Hue::NewFill, "#dafbe1", "#04260f", ""},

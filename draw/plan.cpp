@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <numeric>
 #include <string_view>
+#include <tuple>
 
 namespace draw {
 
@@ -119,6 +120,7 @@ struct Planner {
     const Written& written;
     const SiteTable* table;
     const Answer* answer;
+    const Asking* asking;
     Picture picture;
     std::vector<Area> focus;
     std::vector<Stack> stacks;
@@ -272,6 +274,10 @@ struct Planner {
                 padded({double(box.left), double(rows.boxTop), double(box.left + box.valueWidth),
                         double(rows.boxBottom)},
                        kBandPadding));
+            focusOn(at);
+        }
+        if (written.effect == Effect::Release && written.address == column.node) {
+            picture.bands.push_back(padded(boxArea(box, rows), kBandPadding));
             focusOn(at);
         }
         const SetBy setBy = linkSetBy(column.node, state);
@@ -464,6 +470,86 @@ struct Planner {
         picture.heightWithKey = y + kMargin;
     }
 
+    // The answers that are no node, in their row: null, then a node not made yet.
+    void placeTargets() {
+        double x = kMargin;
+        const double top = layout.targetsTop + 4.0;
+        for (const auto& [offered, choice, text] :
+             {std::tuple{asking->null, "0", "null"},
+              std::tuple{asking->newNode, "new", "a new node"}}) {
+            if (!offered) {
+                continue;
+            }
+            const double width = textWidth(text, kWordGlyph) + 12.0;
+            const Area area{x, top, x + width, top + kBoxHeight};
+            picture.targets.push_back(
+                {choice,
+                 {text, {x + width / 2, top + 15.0}, 11, TextRole::Null, true, false},
+                 area});
+            x += width + kGap;
+        }
+    }
+
+    // The part the question waiting asks about: the node whose value or link it writes, with
+    // what that link holds now; the root, with what it points at; or the variable.
+    void focusOnAsked() {
+        focus.clear();
+        const observe::Written& asked = asking->asked;
+        const auto onNode = [&](Address node) {
+            if (const std::optional<Target> at = placeOf(layout, node)) {
+                focusOn(*at);
+            }
+        };
+        switch (asked.effect) {
+            case Effect::Data:
+                onNode(asked.address);
+                break;
+            case Effect::Next:
+                onNode(asked.address);
+                if (const auto node = moment.nodes.find(asked.address);
+                    node != moment.nodes.end() && node->second.nextKnown) {
+                    onNode(node->second.next);
+                }
+                break;
+            case Effect::Head:
+                for (std::size_t lane = 0; lane < moment.roots.size(); ++lane) {
+                    if (moment.roots[lane].address == asked.address) {
+                        const LaneRows rows = rowsOf(layout.lanes[lane]);
+                        focus.push_back({0, double(layout.lanes[lane].top),
+                                         double(kMargin * 2 + layout.lanes[lane].rootLineWidth),
+                                         double(rows.boxTop)});
+                        onNode(moment.roots[lane].value);
+                    }
+                }
+                break;
+            case Effect::Variable:
+                for (const Stack& stack : stacks) {
+                    for (const Placed& variable : stack.variables) {
+                        if (variable.frame == asked.frame && variable.variable == asked.variable) {
+                            focusOn(stack.target);
+                        }
+                    }
+                }
+                if (table != nullptr &&
+                    table->variables[asked.variable].holds != observe::Holds::Node) {
+                    // A value, or a head pointer's variable: where the lines of values stand.
+                    focus.push_back(
+                        {0, double(layout.height), double(layout.width),
+                         double(layout.height + std::max(1, layout.footerLines) * kTextLine)});
+                }
+                break;
+            default:
+                break;
+        }
+        for (const AnswerTarget& target : picture.targets) {
+            focus.push_back(target.area);
+        }
+        if (focus.empty()) {
+            // A variable not in the picture yet: the lists it may come to hold.
+            focus.push_back({0, 0, double(layout.width), double(layout.height)});
+        }
+    }
+
     void plan() {
         picture.width = layout.width;
         if (table != nullptr) {
@@ -472,17 +558,31 @@ struct Planner {
         const std::vector<std::vector<Placed>> heads =
             table == nullptr ? std::vector<std::vector<Placed>>(moment.roots.size())
                              : headsOf(moment, *table);
-        for (std::size_t lane = 0; lane < layout.lanes.size() && lane < moment.roots.size();
-             ++lane) {
-            placeRoot(lane, heads[lane]);
+        for (std::size_t lane = 0; lane < layout.lanes.size(); ++lane) {
+            if (lane < moment.roots.size()) {
+                placeRoot(lane, heads[lane]);
+            } else {
+                label({std::string(kLooseLaneName),
+                       {double(kMargin), rowsOf(layout.lanes[lane]).boxTop + 15.0},
+                       11,
+                       TextRole::Root,
+                       false,
+                       true});
+            }
             for (std::size_t column = 0; column < layout.lanes[lane].columns.size(); ++column) {
                 placeNode({lane, column, false});
             }
         }
         placeNames();
+        if (asking != nullptr) {
+            placeTargets();
+        }
         const int y = placeFooter();
         picture.height = y + kMargin;
         placeKey(y);
+        if (asking != nullptr) {
+            focusOnAsked();
+        }
         if (!focus.empty()) {
             const Area whole = padded(
                 std::accumulate(focus.begin(), focus.end(), focus.front(),
@@ -535,8 +635,8 @@ std::string headPath(const Arrow& arrow) {
 }
 
 Picture planOf(const Layout& layout, const Step& step, const Moment& moment, const SiteTable* table,
-               const Answer* answer) {
-    Planner planner{layout, step, moment, moment.written, table, answer, {}, {}, {}};
+               const Answer* answer, const Asking* asking) {
+    Planner planner{layout, step, moment, moment.written, table, answer, asking, {}, {}, {}};
     planner.plan();
     return std::move(planner.picture);
 }

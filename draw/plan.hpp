@@ -56,7 +56,7 @@ struct Stroke {
 };
 
 enum class TextRole : std::uint8_t {
-    Root,       // a root's name
+    Root,       // a root's name, or "not in a list" for the lane of nodes no list reaches
     HeadNames,  // "← first, head", beside it
     RootNull,   // "→ null", for a root that holds no node of its lane
     Caption,    // a node's mark, above it
@@ -112,6 +112,14 @@ struct KeyEntry {
     Point swatch{};  // in a picture that carries its key: where its swatch stands
 };
 
+// An answer that is no node of the picture, drawn as a box of its own to click: null, or a node
+// not made yet.
+struct AnswerTarget {
+    std::string choice;  // the answer's id: "0" for null, "new"
+    Label label;
+    Area area;
+};
+
 struct Picture {
     int width = 0;
     int height = 0;         // without the key
@@ -124,8 +132,10 @@ struct Picture {
     std::vector<Label> keyLabels;  // the key's lines, for a picture that carries its key
     std::vector<Area> bands;       // behind the texts that this write set
     std::vector<KeyEntry> key;
-    // The part to follow: what this write changed and the variables at its ends, for a box that
-    // scrolls to keep it in view; empty without a write.
+    std::vector<AnswerTarget> targets;  // while a question waits
+    // The part to follow: what this write changed and the variables at its ends, or while a
+    // question waits the part it asks about, for a box that scrolls to keep it in view; empty
+    // without either.
     Area focus;
 };
 
@@ -136,12 +146,23 @@ struct Answer {
     observe::Address stored = 0;
 };
 
+// A question waiting about the write after the moment a picture shows: the write as it will be,
+// whose place the picture names as the part to follow (and does not mark: it is not made yet), and
+// the answers it offers that are no node of the picture, which the picture draws as targets in its
+// layout's row for them.
+struct Asking {
+    observe::Written asked;
+    bool null = false;
+    bool newNode = false;
+};
+
 // The picture of `moment`, a moment of `step`, in `layout`, with what the moment's `written`
 // changed drawn as set by this write (nothing, where it holds no write). `table` names the
 // variables, and without one the picture shows none. With a wrong `answer`, the node chosen and the
 // node stored are outlined, each in its own way.
 Picture planOf(const Layout& layout, const observe::Step& step, const observe::Moment& moment,
-               const observe::SiteTable* table, const Answer* answer = nullptr);
+               const observe::SiteTable* table, const Answer* answer = nullptr,
+               const Asking* asking = nullptr);
 
 // A coordinate as a plan's paths write it: to a tenth of a pixel, without a fraction where it has
 // none.

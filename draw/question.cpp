@@ -41,11 +41,13 @@ std::vector<Choice> nodeChoices(const Layout& layout, const Moment& before, bool
     return choices;
 }
 
-// The values in scope: of each running function's values, of the nodes its variables hold, and
-// the one the write stores.
-std::vector<Choice> valueChoices(const Moment& before, std::int32_t stored,
-                                 const SiteTable& table) {
-    std::set<std::int32_t> values{stored};
+// The values a learner could take for the one the write stores, as the moment holds them: each
+// running function's values, those of the nodes its variables hold (the other list's, in a merge),
+// 0, and while that makes fewer than three, those of the nodes of the row the step works on (the
+// node before, in an insertion); and the one the write stores.
+std::vector<Choice> valueChoices(const Layout& layout, const Moment& before, std::int32_t stored,
+                                 const SiteTable& table, std::size_t row) {
+    std::set<std::int32_t> values{stored, 0};
     for (const observe::Frame& frame : before.frames) {
         for (const VariableState& state : observe::liveVariables(frame, table)) {
             const Holds holds = table.variables[state.variable].holds;
@@ -58,12 +60,35 @@ std::vector<Choice> valueChoices(const Moment& before, std::int32_t stored,
             }
         }
     }
+    if (row < layout.lanes.size()) {
+        for (const Column& column : layout.lanes[row].columns) {
+            const auto node = before.nodes.find(column.node);
+            if (values.size() >= 3) {
+                break;
+            }
+            if (node != before.nodes.end() && node->second.dataKnown) {
+                values.insert(node->second.data);
+            }
+        }
+    }
     std::vector<Choice> choices;
     std::transform(values.begin(), values.end(), std::back_inserter(choices),
                    [](std::int32_t value) {
                        return Choice{std::to_string(value), std::to_string(value)};
                    });
     return choices;
+}
+
+// A node as the question's subject names it: by its value, or where another node of the picture
+// holds the same, by its value and its place.
+std::string uniqueName(const Layout& layout, const Moment& before, Address node) {
+    const std::string name = nameOf(before, node);
+    const bool shared =
+        std::any_of(layout.places.begin(), layout.places.end(), [&](const auto& at) {
+            return at.first != node && before.nodes.contains(at.first) &&
+                   nameOf(before, at.first) == name;
+        });
+    return shared ? choiceName(layout, before, node) : name;
 }
 
 std::size_t indexOf(const std::vector<Choice>& choices, const std::string& id) {
@@ -213,6 +238,9 @@ std::string whyWords(const Question& question, const SourcePlace& place, const S
     if (assignment != std::string_view::npos && code.ends_with(';')) {
         const std::string_view value =
             trimmed(code.substr(assignment + 1, code.size() - assignment - 2));
+        if (value == "nullptr") {
+            return quoted(code) + " sets " + question.subject + " to null.";
+        }
         return quoted(code) + " sets " + question.subject + " to what " + quoted(value) +
                (value.ends_with(')') ? " returns: " : " holds: ") + stored + ".";
     }
@@ -233,26 +261,31 @@ std::string choiceName(const Layout& layout, const Moment& moment, Address node)
         return value + ", not in the picture";
     }
     const std::size_t lane = place->lane;
-    const std::string row = lane < moment.roots.size() ? moment.roots[lane].name : "no list";
     // Counted among the nodes the row shows now: a column kept for a node made later is empty.
     const std::vector<Column>& columns = layout.lanes[lane].columns;
     const auto before = columns.begin() + static_cast<std::ptrdiff_t>(place->column);
     const auto shown = std::count_if(columns.begin(), before, [&](const Column& column) {
         return moment.nodes.contains(column.node);
     });
-    return value + ", " + ordinal(static_cast<std::size_t>(shown) + 1) + " node in " + row +
-           "'s row";
+    const std::string nth = ordinal(static_cast<std::size_t>(shown) + 1) + " node ";
+    if (lane >= moment.roots.size()) {
+        return value + ", " + nth + std::string(kLooseLaneName);
+    }
+    return value + ", " + nth + "in " + moment.roots[lane].name + "'s row";
 }
 
-std::optional<Question> questionOf(const Layout& layout, const Moment& before, const Moment& after,
-                                   const SiteTable& table) {
+namespace {
+
+std::optional<Question> questionAbout(const Layout& layout, const Moment& before,
+                                      const Moment& after, const SiteTable& table,
+                                      std::size_t row) {
     const observe::Written& written = after.written;
     const std::uintptr_t stored = written.value;
     Question question;
     switch (written.effect) {
         case Effect::Next: {
             question.asked = Asked::Link;
-            question.subject = "the link of " + nameOf(before, written.address);
+            question.subject = "the link of " + uniqueName(layout, before, written.address);
             question.words = "where will " + question.subject + " point?";
             question.choices = nodeChoices(layout, before, false);
             question.right = storedNode(question.choices, before, stored);
@@ -273,7 +306,7 @@ std::optional<Question> questionOf(const Layout& layout, const Moment& before, c
             question.asked = Asked::Value;
             question.subject = "the new node's value";
             question.words = "which value will the new node hold?";
-            question.choices = valueChoices(before, observe::valueOf(stored), table);
+            question.choices = valueChoices(layout, before, observe::valueOf(stored), table, row);
             question.right = indexOf(question.choices, std::to_string(observe::valueOf(stored)));
             return question;
         }
@@ -304,12 +337,23 @@ std::optional<Question> questionOf(const Layout& layout, const Moment& before, c
         case Holds::Value:
             question.asked = Asked::Value;
             question.words = "what will " + variable.name + " hold?";
-            question.choices = valueChoices(before, observe::valueOf(stored), table);
+            question.choices = valueChoices(layout, before, observe::valueOf(stored), table, row);
             question.right = indexOf(question.choices, std::to_string(observe::valueOf(stored)));
             break;
     }
     if (question.right >= question.choices.size()) {
         return std::nullopt;  // a head variable that holds no root's address
+    }
+    return question;
+}
+
+}  // namespace
+
+std::optional<Question> questionOf(const Layout& layout, const Moment& before, const Moment& after,
+                                   const SiteTable& table, std::size_t row) {
+    std::optional<Question> question = questionAbout(layout, before, after, table, row);
+    if (question && question->choices.size() < 2) {
+        return std::nullopt;  // a question that cannot be answered wrong is no question
     }
     return question;
 }

@@ -61,10 +61,12 @@ struct Question {
 };
 
 // The question about the write that `after` is the moment just after (its `written`), asked at
-// `before`, the moment just before it, in the layout of its step. None for a write of memory that
-// is no node, root or variable.
+// `before`, the moment just before it, in the layout of the picture the learner sees then; `row`
+// is the lane of the list the step works on. None for a write of memory that is no node, root or
+// variable, for a release, and for a write with one answer only, which cannot be answered wrong.
 std::optional<Question> questionOf(const Layout& layout, const observe::Moment& before,
-                                   const observe::Moment& after, const observe::SiteTable& table);
+                                   const observe::Moment& after, const observe::SiteTable& table,
+                                   std::size_t row);
 
 // The question as the page asks it, after the line about to run, quoted from `sources`: "Line 24,
 // `current->next = previous;`: where will the link of 1 point?"

@@ -1,6 +1,7 @@
 #include "draw/svg_picture.hpp"
 
 #include <array>
+#include <cctype>
 #include <initializer_list>
 #include <utility>
 
@@ -19,6 +20,7 @@ constexpr std::string_view kMuted = light(Hue::Muted);
 constexpr std::string_view kAccent = light(Hue::Set);
 constexpr std::string_view kVariable = light(Hue::Variable);
 constexpr std::string_view kBand = light(Hue::Band);
+constexpr std::string_view kNow = light(Hue::Now);
 constexpr std::string_view kChosen = light(Hue::Variable);
 constexpr std::string_view kStored = light(Hue::Stored);
 constexpr std::string_view kFont =
@@ -62,10 +64,14 @@ std::string styleOf() {
              {".lists .set{stroke:@}", Hue::Set},
              {".lists .tip.set{fill:@;stroke:none}", Hue::Set},
              {".lists text.set{fill:@;stroke:none}", Hue::Set},
+             {".lists .set.now{stroke:@}", Hue::Now},
+             {".lists .tip.set.now{fill:@;stroke:none}", Hue::Now},
+             {".lists text.set.now{fill:@;stroke:none}", Hue::Now},
              {".lists .var{fill:@}", Hue::Variable},
              {".lists .var.line{stroke:@;fill:none}", Hue::Variable},
              {".lists .tip.var{fill:@;stroke:none}", Hue::Variable},
              {".lists .band{fill:@}", Hue::Band},
+             {".lists .band{stroke:@}", Hue::Now},
              {".lists .trail{stroke:@}", Hue::Band},
              {".lists .chosen{stroke:@}", Hue::Variable},
              {".lists .stored{stroke:@}", Hue::Stored},
@@ -79,13 +85,17 @@ std::string styleOf() {
         "@media (forced-colors:active){"
         ".lists .paper,.lists .box{fill:Canvas}.lists .ink,.lists .muted,.lists "
         ".tip{fill:CanvasText}"
-        ".lists .box,.lists .line{stroke:CanvasText}.lists .set{stroke:Highlight}"
-        ".lists .tip.set{fill:Highlight}.lists text.set{fill:Highlight;stroke:none}"
-        ".lists .var{fill:LinkText}.lists .var.line{stroke:LinkText}"
-        ".lists .tip.var{fill:LinkText}.lists .band{fill:Highlight}.lists .trail{stroke:Highlight}"
-        ".lists .now.line{stroke:HighlightText}.lists .tip.now{fill:HighlightText}"
-        ".lists text.now{fill:HighlightText}.lists .chosen{stroke:CanvasText}"
-        ".lists .stored{stroke:Highlight}}";
+        ".lists .box,.lists .line{stroke:CanvasText}"
+        // Set earlier in the step: dashed; by this write: the system's highlight.
+        ".lists .set{stroke:CanvasText;stroke-dasharray:4 2}.lists .tip.set{fill:CanvasText}"
+        ".lists text.set{fill:CanvasText;stroke:none}"
+        ".lists .var{fill:LinkText}.lists .var.line{stroke:LinkText}.lists .tip.var{fill:LinkText}"
+        ".lists .band{fill:Highlight;stroke:CanvasText}.lists .trail{stroke:Highlight}"
+        ".lists .now.line,.lists .slash.now{stroke:HighlightText;stroke-dasharray:none}"
+        ".lists .tip.now{fill:Highlight}.lists text.now{fill:HighlightText}"
+        ".lists .chosen{stroke:CanvasText}.lists .stored{stroke:Highlight}"
+        // Each mark's letter in its key's swatch, where fills are the system's one colour.
+        ".lists .fc{display:inline}}";
     return style;
 }
 
@@ -183,16 +193,17 @@ struct Canvas {
         std::string_view role;
         std::string_view colour = kInk;
         switch (label.role) {
-            case TextRole::Root:
-                role = "ink root";
+            case TextRole::Root:  // muted: the lane of the nodes no list reaches
+                role = label.muted ? "muted root" : "ink root";
+                colour = label.muted ? kMuted : kInk;
                 break;
             case TextRole::HeadNames:
                 role = "var heads";
                 colour = kVariable;
                 break;
-            case TextRole::RootNull:  // red, as a link is, where the step set it
+            case TextRole::RootNull:  // as a link is, where the step set it
                 role = label.muted ? "muted" : "set";
-                colour = label.muted ? kMuted : kAccent;
+                colour = label.muted ? kMuted : label.setBy == SetBy::ThisWrite ? kNow : kAccent;
                 break;
             case TextRole::Caption:
                 role = "muted caption";
@@ -269,13 +280,16 @@ struct Canvas {
         const std::string_view set = !variable                         ? setClass(arrow.setBy)
                                      : arrow.setBy == SetBy::ThisWrite ? " now"sv
                                                                        : ""sv;
-        const std::string_view colour = variable                     ? kVariable
-                                        : arrow.setBy == SetBy::None ? kMuted
-                                                                     : kAccent;
+        // This write's link stands out from the step's earlier ones by its colour and its weight,
+        // as well as by the band under it.
+        const std::string_view colour = variable                          ? kVariable
+                                        : arrow.setBy == SetBy::None      ? kMuted
+                                        : arrow.setBy == SetBy::ThisWrite ? kNow
+                                                                          : kAccent;
         const std::string_view width = variable                          ? "1.2"sv
                                        : arrow.setBy == SetBy::None      ? "1.3"sv
-                                       : arrow.setBy == SetBy::ThisWrite ? "2.6"sv
-                                                                         : "2.2"sv;
+                                       : arrow.setBy == SetBy::ThisWrite ? "3"sv
+                                                                         : "2"sv;
         element("path", {{"d", arrow.path},
                          {"class", joined({"line", variable ? " var" : "", set})},
                          {"fill", "none"},
@@ -284,6 +298,26 @@ struct Canvas {
         element("path", {{"d", headPath(arrow)},
                          {"class", joined({"tip", variable ? " var" : "", set})},
                          {"fill", std::string(colour)}});
+    }
+
+    // A mark's letter in its swatch ("A" for "from A"), which only the system's colours show: there
+    // every fill is one colour, and the letter tells the swatches apart.
+    void markLetter(Mark mark, double x, double y) {
+        const std::string_view caption = captionOf(mark);
+        if (caption.empty()) {
+            return;
+        }
+        const char letter = caption.starts_with("from ") ? caption.back() : caption.front();
+        element(
+            "text",
+            {{"x", coordinate(x)},
+             {"y", coordinate(y)},
+             {"font-size", "9"},
+             {"class", "ink fc"},
+             {"fill", std::string(kInk)},
+             {"text-anchor", "middle"},
+             {"display", "none"}},
+            std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))));
     }
 
     // What a key's entry stands for, in a box of 22 by 13 from (x, y).
@@ -305,6 +339,7 @@ struct Canvas {
         switch (entry.kind) {
             case Kind::Mark:
                 rect(x, y, 22, 13, entry.mark, entry.mark == Mark::Freed);
+                markLetter(entry.mark, x + 11, y + 10);
                 break;
             case Kind::Unknown:
                 rect(x, y, 22, 13, Mark::Plain);
@@ -343,7 +378,8 @@ struct Canvas {
                              {"height", coordinate(band.bottom - band.top)},
                              {"rx", "3"},
                              {"class", "band"},
-                             {"fill", std::string(kBand)}});
+                             {"fill", std::string(kBand)},
+                             {"stroke", std::string(kNow)}});
         }
         for (const Arrow& arrow : picture.arrows) {
             if (arrow.setBy == SetBy::ThisWrite && arrow.role != Role::Variable) {
@@ -367,6 +403,20 @@ struct Canvas {
                         kBoxHeight + 7, node.chosen);
             }
         }
+        for (const AnswerTarget& target : picture.targets) {
+            put({R"(<g class="target" data-choice=")", target.choice, R"(">)"});
+            element("rect", {{"x", coordinate(target.area.left)},
+                             {"y", coordinate(target.area.top)},
+                             {"width", coordinate(target.area.right - target.area.left)},
+                             {"height", coordinate(target.area.bottom - target.area.top)},
+                             {"rx", "4"},
+                             {"class", "box"},
+                             {"fill", std::string(kPaper)},
+                             {"stroke", std::string(kInk)},
+                             {"stroke-dasharray", "3 2"}});
+            text(target.label);
+            put({"</g>"});
+        }
         for (const Label& label : picture.labels) {
             text(label);
         }
@@ -380,8 +430,12 @@ struct Canvas {
         for (const Stroke& stroke : picture.strokes) {
             element("path", {{"d", stroke.path},
                              {"class", joined({"box slash", setClass(stroke.setBy)})},
-                             {"stroke", std::string(stroke.setBy == SetBy::None ? kInk : kAccent)},
-                             {"stroke-width", stroke.setBy == SetBy::None ? "1.3" : "2.2"}});
+                             {"stroke", std::string(stroke.setBy == SetBy::None        ? kInk
+                                                    : stroke.setBy == SetBy::ThisWrite ? kNow
+                                                                                       : kAccent)},
+                             {"stroke-width", stroke.setBy == SetBy::None        ? "1.3"
+                                              : stroke.setBy == SetBy::ThisWrite ? "3"
+                                                                                 : "2"}});
         }
         for (const Arrow& arrow : picture.arrows) {
             writeArrow(arrow);

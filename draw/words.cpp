@@ -40,6 +40,14 @@ std::string pointee(const Moment& moment, Address node) {
     return node == 0 ? "null" : nameOf(moment, node);
 }
 
+// A node a write points something at, as its sentence says it: a node just made is no "?" there.
+std::string pointedAt(const Moment& moment, Address node) {
+    const auto found = moment.nodes.find(node);
+    return found != moment.nodes.end() && found->second.made && !found->second.dataKnown
+               ? "a new node, not yet written"
+               : pointee(moment, node);
+}
+
 // A chain as words, from its first node: "0 → 12 → null", ending at a node already told of in
 // `told` by naming it, and at a released node, whose link is gone with it: "header (freed)".
 std::string chainWords(const Moment& moment, Address first, std::vector<Address>& told) {
@@ -147,6 +155,42 @@ LinksAndNodes linksAndNodesOf(const Run& run, const Step& step, const SiteTable&
         }
     });
     return found;
+}
+
+// What a release did: the node released, and what still holds its address: the running
+// functions' variables, the roots, and the links of the nodes not released.
+std::string releaseWords(const Moment& after, Address node, const SiteTable& table) {
+    std::vector<std::string> holders;
+    for (const Frame& frame : after.frames) {
+        for (const VariableState& state : liveVariables(frame, table)) {
+            const VariableInfo& info = table.variables[state.variable];
+            if (info.holds == Holds::Node && state.value == node &&
+                std::find(holders.begin(), holders.end(), info.name) == holders.end()) {
+                holders.push_back(info.name);
+            }
+        }
+    }
+    for (const Root& root : after.roots) {
+        if (root.value == node) {
+            holders.push_back(root.name);
+        }
+    }
+    for (const auto& [address, state] : after.nodes) {
+        if (!state.released && state.nextKnown && state.next == node) {
+            holders.push_back("the link of " + nameOf(after, address));
+        }
+    }
+    const std::string released = nameOf(after, node) + " is released";
+    if (holders.empty()) {
+        return released + ", and nothing holds its address now";
+    }
+    std::string named;
+    for (std::size_t i = 0; i < holders.size(); ++i) {
+        named += i == 0 ? "" : i + 1 == holders.size() ? " and " : ", ";
+        named += holders[i];
+    }
+    return released + "; " + named + (holders.size() == 1 ? " still holds" : " still hold") +
+           " its address";
 }
 
 // Where the merge left list C's own node: "listC's own node 0 is 3rd of 3".
@@ -278,39 +322,41 @@ std::string textOf(const Moment& moment, const SiteTable* table) {
 
 std::string writeWords(const Moment& after, const SiteTable& table) {
     const observe::Written& written = after.written;
-    const SiteInfo* site = table.site(written.site);
-    if (site == nullptr || !observe::isWrite(written.effect)) {
+    const std::optional<SourcePlace> place = sourceOf(written, table);
+    if (!place) {
         return "";
     }
-    const FunctionInfo& function = table.functions[site->function];
     std::string what;
     switch (written.effect) {
+        case Effect::Release:
+            what = releaseWords(after, written.address, table);
+            break;
         case Effect::Variable: {
             const VariableInfo& info = table.variables[written.variable];
             what = info.holds == Holds::Value
                        ? info.name + " is now " + std::to_string(valueOf(written.value))
                        : info.name + " now points at " +
                              (info.holds == Holds::Head ? rootName(after, written.value)
-                                                        : pointee(after, written.value));
+                                                        : pointedAt(after, written.value));
             break;
         }
         case Effect::Head:
             what = rootName(after, written.address) + " now points at " +
-                   pointee(after, written.value);
+                   pointedAt(after, written.value);
             break;
         case Effect::Data:
             what = "the new node's value is now " + std::to_string(valueOf(written.value));
             break;
         case Effect::Next:
             what = "the link of " + nameOf(after, written.address) + " now points at " +
-                   pointee(after, written.value);
+                   pointedAt(after, written.value);
             break;
         default:
             what = "memory that is no node now holds " + std::to_string(written.value);
             break;
     }
-    return "Line " + std::to_string(site->line) + " of " + function.file + ", in " + function.name +
-           ": " + what + ".";
+    return "Line " + std::to_string(place->line) + " of " + place->file + ", in " +
+           place->function + ": " + what + ".";
 }
 
 std::string inOneLine(const std::string& text) {
@@ -330,12 +376,28 @@ std::string callStack(const Moment& moment, const SiteTable& table) {
 }
 
 std::optional<SourcePlace> sourceOf(const observe::Written& written, const SiteTable& table) {
-    const SiteInfo* site = table.site(written.site);
-    if (site == nullptr || !observe::isWrite(written.effect)) {
+    if (!observe::isWrite(written.effect)) {
         return std::nullopt;
     }
-    const FunctionInfo& function = table.functions[site->function];
-    return SourcePlace{function.file, function.firstLine, function.lastLine, site->line};
+    std::size_t function = 0;
+    int line = 0;
+    if (written.effect == Effect::Release) {
+        const observe::LogInfo* call = table.log(written.site);
+        if (call == nullptr) {
+            return std::nullopt;
+        }
+        function = call->function;
+        line = call->line;
+    } else {
+        const SiteInfo* site = table.site(written.site);
+        if (site == nullptr) {
+            return std::nullopt;
+        }
+        function = site->function;
+        line = site->line;
+    }
+    const FunctionInfo& info = table.functions[function];
+    return SourcePlace{info.file, info.name, info.firstLine, info.lastLine, line};
 }
 
 std::string afterWords(const Run& run, const Step& step, const Moment& last) {

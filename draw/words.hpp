@@ -27,7 +27,9 @@ std::string textOf(const observe::Moment& moment, const observe::SiteTable* tabl
 std::string inOneLine(const std::string& text);
 
 // What the write that `after` is the moment just after did, as its `written` holds it: "Line 16 of
-// weave/sorted_list.cpp, in insertNode: current now points at 36." Empty where it holds no write.
+// weave/sorted_list.cpp, in insertNode: current now points at 36.", or for a release, "Line 22 of
+// node/node.cpp, in freeNodes: 4 is released; first still holds its address." Empty where it holds
+// no write.
 std::string writeWords(const observe::Moment& after, const observe::SiteTable& table);
 
 // The list functions running, outermost first: "mergeLists › insertNode › createNode".
@@ -36,7 +38,8 @@ std::string callStack(const observe::Moment& moment, const observe::SiteTable& t
 // Where a write is in the source: the file, the lines of the function that made it and the line
 // of the write.
 struct SourcePlace {
-    std::string file;  // from the project's root: "weave/sorted_list.cpp"
+    std::string file;      // from the project's root: "weave/sorted_list.cpp"
+    std::string function;  // "insertNode"
     int firstLine = 0;
     int lastLine = 0;
     int line = 0;

@@ -222,6 +222,11 @@ const nextCode = (at) => {
 
 const sites = [];
 const logs = [];
+// Each call of free in the list code gets a log of its own just before it, numbered after every
+// log binaryen made, so that the release it records comes with its line.
+const releases = [];
+let nextLog =
+  Math.max(...text.flatMap((line, i) => (/^\s*\(call \$log_execution$/.test(line) ? [constant(text[i + 1])] : []))) + 1;
 let fn = null; // the list function being read, or null inside any other
 for (let i = 0; i < text.length; i += 1) {
   const line = text[i];
@@ -254,6 +259,16 @@ for (let i = 0; i < text.length; i += 1) {
     if (kind === "entry" || kind === "exit") {
       logs.push({ number, kind, fn });
     }
+    continue;
+  }
+  if (/^\s*\(call \$__wrap_free$/.test(line)) {
+    const at = codeOffset(text[i - 1]);
+    const row = at ? rowAt(rows, parseInt(at[1], 16)) : null;
+    if (!row || !listFolders.test(row.file)) {
+      fail(`no line of the list code for the call of free at line ${i + 1} of wasm-opt's text`);
+    }
+    releases.push({ textLine: i, number: nextLog, fn, line: row.line });
+    nextLog += 1;
     continue;
   }
   const call = /^\s*\(call \$(store|load)_ptr$/.exec(line);
@@ -314,7 +329,12 @@ const kept = new Set(sites.map((site) => site.number));
 const keptLogs = new Set(logs.map((log) => log.number));
 const observed = [];
 const dropped = new Set(); // the closing lines of the calls taken out
+const releaseAt = new Map(releases.map((release) => [release.textLine, release]));
 for (let i = 0; i < text.length; i += 1) {
+  if (releaseAt.has(i)) {
+    const indent = /^\s*/.exec(text[i])[0];
+    observed.push(`${indent}(call $log_execution`, `${indent} (i32.const ${releaseAt.get(i).number})`, `${indent})`);
+  }
   const call = /^(\s*)\(call \$(store_ptr|load_ptr|store_val_\w+|load_val_\w+|log_execution)$/.exec(text[i]);
   if (dropped.has(i)) {
     continue;
@@ -355,6 +375,9 @@ for (const f of functions) {
 }
 for (const log of logs.sort((x, y) => x.number - y.number)) {
   out.push(`${log.kind} ${log.number} ${log.fn.index}`);
+}
+for (const release of releases) {
+  out.push(`release ${release.number} ${release.fn.index} ${release.line}`);
 }
 for (const s of sites.sort((x, y) => x.number - y.number)) {
   out.push(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace observe {
 
@@ -27,7 +28,10 @@ Address handedDown(const Moment& moment) {
 }
 
 void enterOrLeave(Moment& moment, const LogInfo& log) {
-    if (log.entry) {
+    if (log.kind == LogKind::Release) {
+        return;
+    }
+    if (log.kind == LogKind::Entry) {
         moment.frames.push_back(
             {log.function, {}, 0, moment.frames.empty() ? 0 : moment.frames.back().lastRead, 0});
         return;
@@ -120,14 +124,20 @@ Written storeToMemory(Moment& moment, Address address, std::uintptr_t value) {
 // What a record does to the moment, without keeping it.
 Written applied(Moment& moment, const Record& record, const SiteTable& table) {
     if (record.site == kReleaseSite) {
-        if (const auto node = moment.nodes.find(record.address); node != moment.nodes.end()) {
-            node->second.released = true;
+        const std::uint32_t call = std::exchange(moment.releasing, 0);
+        const auto node = moment.nodes.find(record.address);
+        if (node == moment.nodes.end()) {
+            return {};
         }
-        return {};
+        node->second.released = true;
+        // A release is a moment of its own where the table knows the call of free that made it.
+        return call == 0 ? Written{}
+                         : Written{Effect::Release, call, record.address, 0, 0, 0, 0, false};
     }
     if ((record.site & kLogBit) != 0) {
         if (const LogInfo* log = table.log(record.site & ~kLogBit); log != nullptr) {
             enterOrLeave(moment, *log);
+            moment.releasing = log->kind == LogKind::Release ? record.site & ~kLogBit : 0;
         }
         return {};
     }

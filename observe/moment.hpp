@@ -77,6 +77,7 @@ enum class Effect : std::uint8_t {
     Next,      // a store to a node's link
     Head,      // a store to a root
     Memory,    // a store to memory that is neither a node nor a root
+    Release,   // a call of free in the list code's lines that released a node
 };
 
 inline bool isWrite(Effect effect) { return effect != Effect::None && effect != Effect::Entry; }
@@ -85,8 +86,9 @@ inline bool isWrite(Effect effect) { return effect != Effect::None && effect != 
 // held before. Everything that tells or draws a write reads this, never the record.
 struct Written {
     Effect effect = Effect::None;
-    std::uint32_t site = 0;     // the store's site in the table
-    Address address = 0;        // the node whose value or link it wrote, the root, or the memory
+    std::uint32_t site = 0;     // the store's site in the table; for a release, its call's log
+    Address address = 0;  // the node whose value or link it wrote or that it released, the root,
+                          // or the memory
     std::size_t frame = 0;      // a variable's frame in the moment,
     std::size_t variable = 0;   // and its number in the site table
     std::uintptr_t value = 0;   // what it stored
@@ -104,6 +106,7 @@ struct Moment {
     std::vector<Frame> frames;           // the list functions running, outermost first
     Address linkRead = 0;                // the node whose link the list code read last
     Written written;                     // what the record applied last wrote
+    std::uint32_t releasing = 0;  // the log of the call of free whose release comes next, or 0
 };
 
 // The lists as they are now: each root's nodes, followed along their links in the real memory.

@@ -78,10 +78,14 @@ bool readVariable(SiteTable& table, const Words& words) {
 bool readLog(SiteTable& table, const Words& words) {
     const auto number = numberOf<std::uint32_t>(words[1]);
     const auto owner = functionOf(table, words[2]);
-    if (!number || !owner || (*number & kLogBit) != 0) {
+    const auto line = words.size() == 4 ? numberOf<int>(words[3]) : std::optional<int>(0);
+    if (!number || !owner || !line || (*number & kLogBit) != 0) {
         return false;
     }
-    table.logs[*number] = LogInfo{words[0] == "entry", *owner};
+    const LogKind kind = words[0] == "entry"  ? LogKind::Entry
+                         : words[0] == "exit" ? LogKind::Exit
+                                              : LogKind::Release;
+    table.logs[*number] = LogInfo{kind, *owner, *line};
     return true;
 }
 
@@ -128,7 +132,8 @@ bool readRow(SiteTable& table, const Words& words) {
     if (kind == "variable" && words.size() == 7) {
         return readVariable(table, words);
     }
-    if ((kind == "entry" || kind == "exit") && words.size() == 3) {
+    if (((kind == "entry" || kind == "exit") && words.size() == 3) ||
+        (kind == "release" && words.size() == 4)) {
         return readLog(table, words);
     }
     if ((kind == "store" && words.size() == 7) || (kind == "load" && words.size() == 5)) {

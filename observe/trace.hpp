@@ -8,8 +8,9 @@
 #include <vector>
 
 // What the list code did while a run was performed, as an observer outside it recorded: every
-// store and every load through a pointer that its compiled code made, and each entry into and exit
-// from one of its functions, in the order they happened. The page's module is built with such an
+// store and every load through a pointer that its compiled code made, each entry into and exit
+// from one of its functions, and each node it released, with the call of free that released it,
+// in the order they happened. The page's module is built with such an
 // observer (observe/trace_filter.wat); a native build has none, and its runs record nothing.
 //
 // The site table says what each record means. It is made when the module is built, from the
@@ -77,9 +78,14 @@ struct SiteInfo {
     bool onEntry = false;  // the copy of a parameter that the compiler makes on entry
 };
 
+// A log: a list function's entry or exit, or the call of free in one of its lines, which the record
+// of the release it makes follows.
+enum class LogKind : std::uint8_t { Entry, Exit, Release };
+
 struct LogInfo {
-    bool entry = true;  // or an exit
+    LogKind kind = LogKind::Entry;
     std::size_t function = 0;
+    int line = 0;  // a release's
 };
 
 struct SiteTable {
@@ -101,6 +107,7 @@ struct SiteTable {
 //   load SITE FUNCTION LINE CODE_OFFSET
 //   entry LOG FUNCTION
 //   exit LOG FUNCTION
+//   release LOG FUNCTION LINE                                (the call of free at that line)
 // Rows name only what rows above them define. Null when a row is not of these forms.
 std::optional<SiteTable> parseSiteTable(std::string_view text);
 

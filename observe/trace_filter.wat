@@ -4,11 +4,12 @@
 ;; record in the module's trace log, in its own memory, in the order the accesses are made:
 ;;   a store   its site, the address written and the value written
 ;;   a load    its site and the address read
-;;   an entry or an exit of a list function   its log number with the top bit set
+;;   an entry or an exit of a list function, or a call of free in it   its log number with the
+;;                                            top bit set
 ;; The log is the TraceLog of observe/trace_log.hpp; observe() is given its address, and until then
 ;; every call passes straight through. Field offsets:
 ;;    0 count of records        4 capacity           8 the records (12 bytes each)
-;;   12 log flags, by log number: 1 for an entry, 2 for an exit
+;;   12 log flags, by log number: 1 for an entry, 2 for an exit, 3 for a call of free
 ;;   16 number of log flags    20 list functions running
 ;;   24 pending stores         28 their addresses (16)
 (module
@@ -90,6 +91,9 @@
     (if (i32.eqz (local.get $flag))
       (then (return)))
     (call $append (i32.or (local.get $id) (i32.const 0x80000000)) (i32.const 0) (i32.const 0))
+    ;; A call of free neither enters nor leaves a list function.
+    (if (i32.eq (local.get $flag) (i32.const 3))
+      (then (return)))
     (i32.store offset=20 (global.get $log)
       (i32.add (i32.load offset=20 (global.get $log))
                (select (i32.const 1) (i32.const -1) (i32.eq (local.get $flag) (i32.const 1)))))))

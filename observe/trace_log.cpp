@@ -28,7 +28,7 @@ TraceLog& traceLog() { return log; }
 void readyTraceLog(const SiteTable& table, std::uint32_t capacity) {
     logFlags.assign(table.logs.empty() ? 0 : table.logs.rbegin()->first + std::size_t{1}, 0);
     for (const auto& [number, info] : table.logs) {
-        logFlags[number] = info.entry ? 1 : 2;
+        logFlags[number] = info.kind == LogKind::Entry ? 1 : info.kind == LogKind::Exit ? 2 : 3;
     }
     records.assign(capacity, {});
     log = {};

@@ -14,7 +14,8 @@ struct TraceLog {
     std::uint32_t count = 0;  // records written
     std::uint32_t capacity = 0;
     Record* records = nullptr;
-    const std::uint8_t* logFlags = nullptr;  // by log number: 1 for an entry, 2 for an exit
+    // By log number: 1 for an entry, 2 for an exit, 3 for a call of free.
+    const std::uint8_t* logFlags = nullptr;
     std::uint32_t logCount = 0;
     std::uint32_t running = 0;  // list functions entered and not yet left
     std::uint32_t pending = 0;  // stores whose address has come and whose value has not

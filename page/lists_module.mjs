@@ -33,8 +33,10 @@ const ENOSYS = 52;
 //   run(program, lists)    runs "weave" or "turnabout" on `lists` (arrays of numbers), replacing
 //                          the run before; gives { steps: [{ code, writes }], records }, and throws
 //                          a RangeError for a list longer than the cap
-//   step(s), moment(s, w), answered(s, w, chosen), question(s, w), plan(s, w)   as module.cpp says
-//   savedPicture(s, w)     the picture as a standalone SVG, to be saved
+//   step(s), moment(s, w, predicting), answered(s, w, chosen, predicting), question(s, w, level),
+//   plan(s, w, predicting) as module.cpp says (predicting: false unless given; level: the id of a
+//   level of facts.levels, "writes" unless given)
+//   savedPicture(s, w, predicting)   the picture as a standalone SVG, to be saved
 //   pictureStyle()         the style every picture carries
 //   pageColours()          the page's colours, as CSS custom properties
 // and, for the tests of the observer, its `exports`, its `memory`, `text(address)`, the zero-ended
@@ -110,11 +112,22 @@ export async function openLists({ lists, observer, sites, sources = {}, memoryPa
       return ran;
     },
     step: (step) => json(exports.step(step)),
-    moment: (step, write) => json(exports.moment(step, write)),
-    answered: (step, write, chosen) => json(exports.answered(step, write, chosen)),
-    question: (step, write) => json(exports.question(step, write)),
-    plan: (step, write) => json(exports.plan(step, write)),
-    savedPicture: (step, write) => text(exports.savedPicture(step, write)),
+    moment: (step, write, predicting = false) => json(exports.moment(step, write, predicting ? 1 : 0)),
+    answered: (step, write, chosen, predicting = false) =>
+      json(exports.answered(step, write, chosen, predicting ? 1 : 0)),
+    // Asked at the level whose id is `level`: every write by default.
+    question: (step, write, level = "writes") =>
+      json(
+        exports.question(
+          step,
+          write,
+          facts.levels.findIndex((each) => each.id === level),
+        ),
+      ),
+    // The plan of a moment's picture, as a watching or a predicting learner sees it, or "asked": of
+    // the picture shown while the question about the write waits.
+    plan: (step, write, as = false) => json(exports.plan(step, write, as === "asked" ? 2 : as ? 1 : 0)),
+    savedPicture: (step, write, predicting = false) => text(exports.savedPicture(step, write, predicting ? 1 : 0)),
     pictureStyle: () => text(exports.pictureStyle()),
     pageColours: () => text(exports.pageColours()),
     exports,

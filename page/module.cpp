@@ -23,8 +23,10 @@
 //   step(s) is JSON: { code, words, end }: what the whole step did in words, and its lists as it
 //   ended, read from the real nodes, in text.
 //
-//   A moment, just after write w (from 0) of step s (0 for a step that writes nothing):
-//   moment(s, w) is JSON:
+//   A moment, just after write w (from 0) of step s (0 for a step that writes nothing), as the
+//   page shows it to a learner who watches (p 0) or who predicts each write (p 1: a node made in
+//   the step that no list reaches yet stands apart from the rows, draw::predictingLayoutOf):
+//   moment(s, w, p) is JSON:
 //     { words,        what the write did: "Line 16 of weave/sorted_list.cpp, in insertNode: ..."
 //       picture,      the picture as SVG without its key, for the page (it names the part to follow
 //                     in data-focus, each node's address in data-node)
@@ -35,16 +37,18 @@
 //                     nothing was observed
 //       stack,        the list functions running: "mergeLists › insertNode"
 //       after }       at a step's last write, what the step does after it before it ends; else ""
-//   answered(s, w, chosen) is the same where a learner answered the write's question with the
+//   answered(s, w, chosen, p) is the same where a learner answered the write's question with the
 //   node `chosen` (0 for null, or an answer that is no node) and the write stored another: both
 //   nodes outlined in the picture and the key, and with `saved`, that picture as savedPicture
 //   gives it.
-//   savedPicture(s, w) is the picture as a standalone SVG with its key, to be saved.
-//   plan(s, w) is JSON: the picture's plan, every box, arrow, text and band where it stands
-//   (draw/plan.hpp), for the tests to measure.
+//   savedPicture(s, w, p) is the picture as a standalone SVG with its key, to be saved.
+//   plan(s, w, p) is JSON: the picture's plan, every box, arrow, text and band where it stands
+//   (draw/plan.hpp), for the tests to measure; with p 2, the plan of the picture shown while the
+//   question about write w waits (asked about every write).
 //
-//   A question, about write w of step s before it is shown: question(s, w) is JSON, or null where
-//   the write is no question:
+//   A question, about write w of step s before it is shown, to a learner who asks about the
+//   level-th of facts().levels: question(s, w, level) is JSON, or null where the write is no
+//   question at that level:
 //     { kind,         "link", "head", "pointer" or "value"
 //       words,        "where will the link of 1 point?"
 //       asked,        the same after the line about to run: "Line 24, `current->next = ...`: ..."
@@ -54,7 +58,12 @@
 //       answer,       the id of the choice the write stored
 //       right,        what the page says of a right answer
 //       why,          why the line stored what it did, for a wrong one
-//       source }      where the write is, as a moment's
+//       source,       where the write is, as a moment's
+//       before }      the moment it is asked at, as a predicting learner's moment is shown, and
+//                     what the page shows while it waits: { words (the write before's, or which
+//                     step begins), picture (with a target for each answer that is no node:
+//                     data-choice="0" for null, "new" for a new node; data-focus names what is
+//                     asked about), key, text, output, stack }
 //   Made from the moment just before the write and what the run recorded of it.
 
 #include <algorithm>
@@ -104,6 +113,7 @@ struct MomentCache {
     std::size_t write = 0;
     observe::Moment moment;                // cppcheck-suppress unusedStructMember
     std::optional<draw::Picture> picture;  // cppcheck-suppress unusedStructMember
+    bool predicting = false;               // the picture's layout is a predicting learner's
 };
 
 // The module's state between the page's calls: weave's two lists side by side, or turnabout's one;
@@ -213,14 +223,17 @@ MomentCache& momentAt(std::size_t step, std::size_t write) {
 }
 
 // The moment just before a step's write: the one after the write before, with the records made
-// since, up to this write's own.
+// since, up to this write's own. It keeps what the write before wrote as its `written`, so that
+// its picture marks it still (nothing at the step's first write).
 observe::Moment momentBefore(std::size_t step, std::size_t write) {
     const observe::Step& chosen = lastRun.steps[step];
     observe::Moment moment = write == 0 ? chosen.start : momentAt(step, write - 1).moment;
+    const observe::Written before = moment.written;
     const std::size_t from = write == 0 ? chosen.firstRecord : chosen.writes[write - 1] + 1;
     if (chosen.writes[write] > from) {
         observe::replay(moment, lastRun, from, chosen.writes[write] - 1, *table);
     }
+    moment.written = before;
     return moment;
 }
 
@@ -238,18 +251,28 @@ std::string wordsOf(const observe::Step& step, const observe::Moment& moment) {
                           : draw::stepWords(lastRun, step, sites());
 }
 
+// The layout of a moment of a step: the step's own, or for a learner who predicts, the moment's
+// (draw::predictingLayoutOf).
+draw::Layout layoutFor(std::size_t step, const observe::Moment& moment, bool predicting) {
+    return predicting ? draw::predictingLayoutOf(layoutAt(step), lastRun.steps[step], moment)
+                      : layoutAt(step);
+}
+
 // The picture of a moment, planned: the cached moment's, or one with a learner's wrong answer.
-const draw::Picture& pictureOf(std::size_t step, MomentCache& moment, const draw::Answer* answer) {
+const draw::Picture& pictureOf(std::size_t step, MomentCache& moment, const draw::Answer* answer,
+                               bool predicting) {
     const auto plan = [&] {
-        return draw::planOf(layoutAt(step), lastRun.steps[step], moment.moment, sites(), answer);
+        return draw::planOf(layoutFor(step, moment.moment, predicting), lastRun.steps[step],
+                            moment.moment, sites(), answer);
     };
     if (answer != nullptr) {
         static draw::Picture answered;
         answered = plan();
         return answered;
     }
-    if (!moment.picture) {
+    if (!moment.picture || moment.predicting != predicting) {
         moment.picture = plan();
+        moment.predicting = predicting;
     }
     return *moment.picture;
 }
@@ -279,7 +302,8 @@ std::optional<draw::SourcePlace> sourceAt(const observe::Step& step,
 }
 
 // The moment just after a step's write, as moment() and answered() hand it over.
-const char* momentJson(std::int32_t step, std::int32_t write, const draw::Answer* answer) {
+const char* momentJson(std::int32_t step, std::int32_t write, const draw::Answer* answer,
+                       bool predicting) {
     const observe::Step* chosen = writeAt(step, write);
     if (chosen == nullptr) {
         return "null";
@@ -289,7 +313,7 @@ const char* momentJson(std::int32_t step, std::int32_t write, const draw::Answer
     MomentCache& moment = momentAt(s, w);
     const observe::Moment& now = moment.moment;
     const std::string words = wordsOf(*chosen, now);
-    const draw::Picture& picture = pictureOf(s, moment, answer);
+    const draw::Picture& picture = pictureOf(s, moment, answer, predicting);
     Json json(handed);
     json.open('{')
         .field("words", words)
@@ -588,12 +612,14 @@ LISTDEMO_EXPORT(step) const char* step(std::int32_t step) {
     return handed.c_str();
 }
 
-LISTDEMO_EXPORT(moment) const char* moment(std::int32_t step, std::int32_t write) {
-    return momentJson(step, write, nullptr);
+LISTDEMO_EXPORT(moment)
+const char* moment(std::int32_t step, std::int32_t write, std::int32_t predicting) {
+    return momentJson(step, write, nullptr, predicting != 0);
 }
 
 LISTDEMO_EXPORT(answered)
-const char* answered(std::int32_t step, std::int32_t write, std::uint32_t chosen) {
+const char* answered(std::int32_t step, std::int32_t write, std::uint32_t chosen,
+                     std::int32_t predicting) {
     const observe::Step* found = writeAt(step, write);
     if (found == nullptr || !observed(*found)) {
         return "null";
@@ -605,55 +631,113 @@ const char* answered(std::int32_t step, std::int32_t write, std::uint32_t chosen
         written.storesNode(*table) ? nodeOrNull(now, static_cast<std::uint32_t>(written.value)) : 0;
     const observe::Address answer = nodeOrNull(now, chosen);
     if (answer != 0 && answer == stored) {
-        return momentJson(step, write, nullptr);
+        return momentJson(step, write, nullptr, predicting != 0);
     }
     const draw::Answer outlined{answer, stored};
-    return momentJson(step, write, &outlined);
+    return momentJson(step, write, &outlined, predicting != 0);
 }
 
-LISTDEMO_EXPORT(savedPicture) const char* savedPicture(std::int32_t step, std::int32_t write) {
+LISTDEMO_EXPORT(savedPicture)
+const char* savedPicture(std::int32_t step, std::int32_t write, std::int32_t predicting) {
     const observe::Step* chosen = writeAt(step, write);
     if (chosen == nullptr) {
         return "";
     }
     const auto s = static_cast<std::size_t>(step);
     MomentCache& moment = momentAt(s, static_cast<std::size_t>(write));
-    return handOver(draw::toSvg(pictureOf(s, moment, nullptr),
+    return handOver(draw::toSvg(pictureOf(s, moment, nullptr, predicting != 0),
                                 pictureName(wordsOf(*chosen, moment.moment), moment.moment), true));
 }
 
-LISTDEMO_EXPORT(plan) const char* plan(std::int32_t step, std::int32_t write) {
+namespace {
+
+// The words of the moment a question is asked at: the write before's, or at a step's first write,
+// which step begins: "Step 15 of 15 begins: weave::freeList(&listA), weave::freeList(&listB)".
+std::string askedAtWords(std::size_t step, std::size_t write, const observe::Moment& before) {
+    if (write > 0) {
+        return draw::writeWords(before, *table);
+    }
+    std::string code;
+    for (const char c : lastRun.steps[step].code) {
+        code += c == '\n' ? std::string(", ") : std::string(1, c);
+    }
+    return "Step " + std::to_string(step + 1) + " of " + std::to_string(lastRun.steps.size()) +
+           " begins: " + code + ".";
+}
+
+// A question waiting, with the moment it is asked at and that moment's picture, which names the
+// question's part to follow and draws its answers that are no node.
+struct Waiting {
+    draw::Question question;
+    draw::SourcePlace place;
+    observe::Moment before;
+    draw::Picture picture;
+};
+
+// The question about write `write` of step `step` at the level-th of draw::askLevels(), or none.
+std::optional<Waiting> waitingAt(std::int32_t step, std::int32_t write, std::int32_t level) {
+    const observe::Step* chosen = writeAt(step, write);
+    const std::vector<draw::AskLevel>& levels = draw::askLevels();
+    if (chosen == nullptr || !observed(*chosen) || level < 0 ||
+        static_cast<std::size_t>(level) >= levels.size()) {
+        return std::nullopt;
+    }
+    const std::vector<draw::Asked>& asks = levels[static_cast<std::size_t>(level)].asks;
+    const auto s = static_cast<std::size_t>(step);
+    const auto w = static_cast<std::size_t>(write);
+    observe::Moment before = momentBefore(s, w);
+    const observe::Moment& after = momentAt(s, w).moment;
+    const draw::Layout layout = layoutFor(s, before, true);
+    std::optional<draw::Question> asked =
+        draw::questionOf(layout, before, after, *table, chosen->target);
+    std::optional<draw::SourcePlace> place = draw::sourceOf(after.written, *table);
+    if (!asked || !place || std::find(asks.begin(), asks.end(), asked->asked) == asks.end()) {
+        return std::nullopt;
+    }
+    draw::Asking asking{after.written, false, false};
+    for (const draw::Choice& choice : asked->choices) {
+        asking.null = asking.null || choice.role == draw::ChoiceRole::Null;
+        asking.newNode = asking.newNode || choice.role == draw::ChoiceRole::New;
+    }
+    draw::Picture picture = draw::planOf(layout, *chosen, before, sites(), nullptr, &asking);
+    return Waiting{std::move(*asked), std::move(*place), std::move(before), std::move(picture)};
+}
+
+}  // namespace
+
+LISTDEMO_EXPORT(plan)
+const char* plan(std::int32_t step, std::int32_t write, std::int32_t mode) {
     if (writeAt(step, write) == nullptr) {
         return "null";
     }
+    if (mode == 2) {
+        const auto every = static_cast<std::int32_t>(draw::askLevels().size()) - 1;
+        const std::optional<Waiting> waiting = waitingAt(step, write, every);
+        return waiting ? planJson(waiting->picture) : "null";
+    }
     const auto s = static_cast<std::size_t>(step);
-    return planJson(pictureOf(s, momentAt(s, static_cast<std::size_t>(write)), nullptr));
+    return planJson(pictureOf(s, momentAt(s, static_cast<std::size_t>(write)), nullptr, mode == 1));
 }
 
-LISTDEMO_EXPORT(question) const char* question(std::int32_t step, std::int32_t write) {
-    const observe::Step* chosen = writeAt(step, write);
-    if (chosen == nullptr || !observed(*chosen)) {
+LISTDEMO_EXPORT(question)
+const char* question(std::int32_t step, std::int32_t write, std::int32_t level) {
+    const std::optional<Waiting> waiting = waitingAt(step, write, level);
+    if (!waiting) {
         return "null";
     }
-    const auto s = static_cast<std::size_t>(step);
+    const draw::Question& asked = waiting->question;
     const auto w = static_cast<std::size_t>(write);
-    const observe::Moment before = momentBefore(s, w);
-    const observe::Moment& after = momentAt(s, w).moment;
-    const std::optional<draw::Question> asked =
-        draw::questionOf(layoutAt(s), before, after, *table);
-    const std::optional<draw::SourcePlace> place = draw::sourceOf(after.written, *table);
-    if (!asked || !place) {
-        return "null";
-    }
+    const std::string said = askedAtWords(static_cast<std::size_t>(step), w, waiting->before);
+    const std::string why = draw::whyWords(asked, waiting->place, sources);
     Json json(handed);
     json.open('{')
-        .field("kind", draw::askedWord(asked->asked))
-        .field("words", asked->words)
-        .field("asked", draw::askedWords(*asked, *place, sources))
-        .field("subject", asked->subject)
+        .field("kind", draw::askedWord(asked.asked))
+        .field("words", asked.words)
+        .field("asked", draw::askedWords(asked, waiting->place, sources))
+        .field("subject", asked.subject)
         .key("choices")
         .open('[');
-    for (const draw::Choice& choice : asked->choices) {
+    for (const draw::Choice& choice : asked.choices) {
         json.open('{')
             .field("id", choice.id)
             .field("name", choice.name)
@@ -662,10 +746,20 @@ LISTDEMO_EXPORT(question) const char* question(std::int32_t step, std::int32_t w
             .close('}');
     }
     json.close(']')
-        .field("answer", asked->choices[asked->right].id)
-        .field("right", draw::rightWords(*asked))
-        .field("why", draw::whyWords(*asked, *place, sources));
-    writeSource(json, place);
+        .field("answer", asked.choices[asked.right].id)
+        .field("right", draw::rightWords(asked))
+        .field("why", why);
+    writeSource(json, waiting->place);
+    json.key("before")
+        .open('{')
+        .field("words", said)
+        .field("picture", draw::toSvg(waiting->picture, pictureName(said, waiting->before), false))
+        .field("key", draw::keyHtml(waiting->picture))
+        .field("text", draw::textOf(waiting->before, sites()))
+        .field("output",
+               observe::outputAt(lastRun, lastRun.steps[static_cast<std::size_t>(step)], w))
+        .field("stack", draw::callStack(waiting->before, *table))
+        .close('}');
     json.close('}');
     return handed.c_str();
 }

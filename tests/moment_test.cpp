@@ -19,7 +19,7 @@ namespace {
 // One function, `walk`, with a node variable `current` (frame offset 4, the whole function) and
 // `following` in a block; site 1 stores `current`, site 2 `following`, site 3 through a pointer,
 // site 4 is the copy of a parameter on entry, site 5 loads through a pointer; logs 1 and 2 are the
-// entry and the exit.
+// entry and the exit, and log 3 the call of free at line 9.
 constexpr const char* kTable =
     "function 0 walk list/walk.cpp 3 12\n"
     "variable 0 0 current node 0 0\n"
@@ -31,7 +31,8 @@ constexpr const char* kTable =
     "store 2 0 6 150 1 0\n"
     "store 3 0 7 160 - 0\n"
     "store 4 0 3 10 2 1\n"
-    "load 5 0 8 170\n";
+    "load 5 0 8 170\n"
+    "release 3 0 9\n";
 
 std::uintptr_t at(const Node* node) { return observe::addressOf(node); }
 
@@ -174,12 +175,24 @@ TEST_F(Replay, MeetsANewNodeAndTellsWhenItWasReleased) {
     EXPECT_FALSE(value.knownBefore);
     EXPECT_EQ(state.data, 9);
     EXPECT_EQ(draw::nameOf(moment, observe::addressOf(made)), "9");
-    EXPECT_EQ(apply(observe::kReleaseSite, at(made)).effect, observe::Effect::None);
+    EXPECT_EQ(apply(3 | observe::kLogBit, 0).effect, observe::Effect::None)
+        << "the call of free writes nothing itself";
+    const observe::Written& released = apply(observe::kReleaseSite, at(made));
+    EXPECT_EQ(released.effect, observe::Effect::Release) << "the release it makes is a moment";
+    EXPECT_EQ(released.site, 3U) << "told by its call's log, whose line the table gives";
+    EXPECT_EQ(released.address, at(made));
+    EXPECT_EQ(parsed->log(released.site)->line, 9);
     EXPECT_TRUE(moment.nodes.at(observe::addressOf(made)).released);
     EXPECT_EQ(chain(), (Addresses{at(head), at(head->next), at(head->next->next)}))
         << "the list is as it was";
     EXPECT_EQ(live(), (std::vector<Held>{{kCurrent, at(made)}}))
         << "current still holds the released node";
+    // A release whose call the table does not know is no moment, but the node is gone all the same.
+    Node* other = createNode(8);
+    apply(1, 0, at(other));
+    EXPECT_EQ(apply(observe::kReleaseSite, at(other)).effect, observe::Effect::None);
+    EXPECT_TRUE(moment.nodes.at(observe::addressOf(other)).released);
+    freeNodes(other);
     freeNodes(made);
 }
 
@@ -192,6 +205,8 @@ TEST(SiteTable, RefusesARowThatIsNotOfItsForms) {
         "store 1 0 5 50 - 2",
         "load 1 0 5",
         "exit 2147483648 0",  // a number with the log bit
+        "release 3 0",        // no line
+        "release 3 0 nine",
         "call 1 0",
     };
     for (const std::string& row : rows) {
