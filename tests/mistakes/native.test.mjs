@@ -15,7 +15,7 @@ import { availableParallelism } from "node:os";
 import { dirname } from "node:path";
 import { describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
-import { bounds, nativeDiagnosis } from "./native.mjs";
+import { bounds, nativeDiagnosis, readSanitizerReport } from "./native.mjs";
 
 const root = fileURLToPath(new URL("../../", import.meta.url));
 const builds = {
@@ -344,3 +344,46 @@ describe(
     }
   },
 );
+
+// In the sanitize builds UndefinedBehaviorSanitizer's checks of a member access come before any
+// SEGV, so that AddressSanitizer's own report of one is never read above. These are its reports of
+// weave_mistaken built with AddressSanitizer alone (-fsanitize=address, clang++), trimmed to their
+// first frames: insert-walks-off-end, then create-node-leaves-link.
+describe("reading AddressSanitizer's report of a SEGV", () => {
+  const segv = (address, hint, frame) =>
+    [
+      "AddressSanitizer:DEADLYSIGNAL",
+      "=================================================================",
+      `==31816==ERROR: AddressSanitizer: SEGV on unknown address ${address}(pc 0x55c7b51bb607 bp 0x7ffe33804120 sp 0x7ffe33804060 T0)`,
+      "==31816==The signal is caused by a READ memory access.",
+      `==31816==Hint: ${hint}`,
+      `    #0 0x55c7b51bb607 in ${frame}`,
+      "    #1 0x55c7b51b8081 in __wrap__ZN5weave10insertNodeEPP4Nodei ././observe/code_choice.cpp:150:5",
+      "    #2 0x55c7b51b69c8 in main ././weave/main.cpp:17:9",
+      "",
+    ].join("\n");
+
+  it("calls a SEGV in the zero page a read through null", () => {
+    const report = segv(
+      "0x000000000000 ",
+      "address points to the zero page.",
+      "weave::insert_walks_off_end::insertNode(Node**, int) ././weave/mistakes/insert_walks_off_end.cpp:14:27",
+    );
+    assert.deepEqual(readSanitizerReport(report), {
+      fault: { kind: "null", access: "read", file: "weave/mistakes/insert_walks_off_end.cpp", line: 14 },
+      leaked: null,
+    });
+  });
+
+  it("calls a SEGV on a high address, which it does not name, a wild read", () => {
+    const report = segv(
+      "",
+      "this fault was caused by a dereference of a high value address (see register values below).  Disassemble the provided pc to learn which register was used.",
+      "weave::insertNode(Node**, int) ././weave/sorted_list.cpp:15:55",
+    );
+    assert.deepEqual(readSanitizerReport(report), {
+      fault: { kind: "wild", access: "read", file: "weave/sorted_list.cpp", line: 15 },
+      leaked: null,
+    });
+  });
+});
