@@ -132,9 +132,10 @@ function listFunctions(tree) {
   const visit = (entry, into) => {
     for (const child of entry.children) {
       const a = child.attributes;
+      // A function the linker left out has "dead code" for its address.
       if (
         child.tag === "DW_TAG_subprogram" &&
-        a.DW_AT_low_pc &&
+        /^0x/.test(a.DW_AT_low_pc ?? "") &&
         a.DW_AT_frame_base &&
         listFolders.test(fromRoot(quoted(a.DW_AT_decl_file)))
       ) {
@@ -193,6 +194,157 @@ function closingLine(file, firstLine) {
   return firstLine;
 }
 
+// wasm-opt's text goes to its standard output; the warning that it writes no module is expected.
+const text = execFileSync(wasmOpt, [modulePath, ...passes, "--print"], {
+  encoding: "utf8",
+  maxBuffer: 1 << 30,
+  stdio: ["ignore", "pipe", "ignore"],
+}).split("\n");
+
+// Each function the module defines, by the name its name section gives it: where its body starts,
+// as the debug information counts code offsets (from the start of the code section's contents).
+function functionBodies(bytes) {
+  let at = 8; // past the magic number and the version
+  const leb = () => {
+    let value = 0;
+    for (let shift = 0; ; shift += 7) {
+      const byte = bytes[at++];
+      value += (byte & 0x7f) * 2 ** shift;
+      if (byte < 0x80) {
+        return value;
+      }
+    }
+  };
+  const skipName = () => {
+    const length = leb();
+    at += length;
+  };
+  const limits = () => {
+    const flags = bytes[at++];
+    leb();
+    if (flags & 1) {
+      leb();
+    }
+  };
+  let imported = 0;
+  const starts = [];
+  const names = new Map();
+  while (at < bytes.length) {
+    const id = bytes[at++];
+    const end = leb() + at;
+    if (id === 2) {
+      for (let count = leb(); count > 0; count -= 1) {
+        skipName(); // the module's
+        skipName(); // the field's
+        const kind = bytes[at++];
+        if (kind === 0) {
+          leb();
+          imported += 1;
+        } else if (kind === 1) {
+          at += 1;
+          limits();
+        } else if (kind === 2) {
+          limits();
+        } else {
+          at += 2;
+        }
+      }
+    } else if (id === 10) {
+      const contents = at;
+      for (let count = leb(); count > 0; count -= 1) {
+        const size = leb();
+        starts.push(at - contents);
+        at += size;
+      }
+    } else if (id === 0) {
+      const length = leb();
+      const section = Buffer.from(bytes.subarray(at, at + length)).toString();
+      at += length;
+      while (section === "name" && at < end) {
+        const kind = bytes[at++];
+        const subsectionEnd = leb() + at;
+        if (kind === 1) {
+          for (let count = leb(); count > 0; count -= 1) {
+            const index = leb();
+            const size = leb();
+            names.set(index, Buffer.from(bytes.subarray(at, at + size)).toString());
+            at += size;
+          }
+        }
+        at = subsectionEnd;
+      }
+    }
+    at = end;
+  }
+  const bodies = new Map();
+  starts.forEach((start, index) => {
+    const name = names.get(imported + index);
+    if (name !== undefined && !bodies.has(name)) {
+      bodies.set(name, start);
+    }
+  });
+  return bodies;
+}
+
+// The module is linked with --wrap for the list code's functions, so that their calls go through
+// the choice of the code they run (observe/code_choice.hpp). wasm-ld sends every reference to a
+// wrapped function to its wrapper, those of the debug information included: the wrapped function's
+// range, scopes and lines start where its wrapper does. Each is moved back by the distance between
+// the two, the wrapper being the function named __wrap_... that calls it (and no other function of
+// the module's own).
+function unwrapDebugInformation() {
+  const bodies = functionBodies(readFileSync(modulePath));
+  // "weave::insertNode\28Node**\2c\20int\29" in wasm-opt's text is "weave::insertNode(Node**, int)".
+  const named = (escaped) => escaped.replace(/\\([0-9a-f]{2})/gi, (_, code) => String.fromCharCode(parseInt(code, 16)));
+  let wrapper = null;
+  const wrappers = [];
+  for (const line of text) {
+    const start = /^ \(func \$(\S+)/.exec(line);
+    const call = /^\s*\(call \$(\S+)$/.exec(line);
+    if (start) {
+      wrapper = named(start[1]).startsWith("__wrap_") ? { name: named(start[1]), calls: new Set() } : null;
+      if (wrapper) {
+        wrappers.push(wrapper);
+      }
+    } else if (wrapper && call && bodies.has(named(call[1]))) {
+      wrapper.calls.add(named(call[1]));
+    }
+  }
+  for (const { name, calls } of wrappers) {
+    const at = bodies.get(name);
+    const moved = functions.filter((fn) => fn.low === at);
+    if (moved.length === 0) {
+      continue; // the wrapper of a function that is no list code's, such as free
+    }
+    if (calls.size !== 1) {
+      fail(`${name} calls ${calls.size} of the module's functions, not one: which does it wrap?`);
+    }
+    const distance = bodies.get([...calls][0]) - at;
+    for (const fn of moved) {
+      fn.low += distance;
+      fn.high += distance;
+      for (const variable of fn.variables) {
+        if (variable.scope[1] !== 0) {
+          variable.scope = variable.scope.map((address) => address + distance);
+        }
+      }
+    }
+    // The rows of each function are a sequence of their own, which the wrapped one's starts at.
+    for (let first = 0; first < rows.length; first += 1) {
+      if (rows[first].address === at && (first === 0 || rows[first - 1].end)) {
+        for (let row = first; row < rows.length; row += 1) {
+          rows[row].address += distance;
+          if (rows[row].end) {
+            break;
+          }
+        }
+      }
+    }
+  }
+  functions.sort((x, y) => x.low - y.low);
+}
+unwrapDebugInformation();
+
 const functionAt = (address) => functions.find((fn) => fn.low <= address && address < fn.high);
 for (const fn of functions) {
   const own = rows.filter((row) => !row.end && fn.low <= row.address && row.address < fn.high);
@@ -202,13 +354,6 @@ for (const fn of functions) {
   );
   fn.prologueEnd = own.find((row) => row.prologueEnd)?.address ?? fn.low;
 }
-
-// wasm-opt's text goes to its standard output; the warning that it writes no module is expected.
-const text = execFileSync(wasmOpt, [modulePath, ...passes, "--print"], {
-  encoding: "utf8",
-  maxBuffer: 1 << 30,
-  stdio: ["ignore", "pipe", "ignore"],
-}).split("\n");
 
 const codeOffset = (line) => /;; code offset: 0x([0-9a-f]+)/.exec(line ?? "");
 const constant = (line) => Number(/\(i32\.const (-?\d+)\)/.exec(line)[1]);
