@@ -54,3 +54,9 @@ if(NOT CMAKE_SYSTEM_NAME STREQUAL "WASI")
     target_link_options(listdemo_program INTERFACE LINKER:--as-needed)
 endif()
 target_link_libraries(listdemo_program INTERFACE listdemo_hardening)
+
+# The page's module exports its stack pointer, a global it changes, which WebAssembly allows with
+# its mutable-globals feature: every part of the module is compiled for it.
+if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+    target_compile_options(listdemo_build_options INTERFACE -mmutable-globals)
+endif()

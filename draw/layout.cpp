@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numeric>
+#include <utility>
 
 namespace draw {
 
@@ -53,12 +55,18 @@ std::vector<std::vector<Address>> laneOrders(const Step& step) {
         }
         orders.push_back(std::move(order));
     }
-    // A node met in the step that no root reaches at either end: in the lane the step works on.
+    // A node met in the step that no root reaches at either end: in the lane the step works on, in
+    // the order the step met them.
+    std::vector<std::pair<std::size_t, Address>> unplaced;
     for (const auto& [node, state] : step.replayed.nodes) {
         if (!isPlaced(node) && step.target < orders.size()) {
-            orders[step.target].push_back(node);
-            placed.push_back(node);
+            unplaced.emplace_back(state.met, node);
         }
+    }
+    std::sort(unplaced.begin(), unplaced.end());
+    for (const auto& [met, node] : unplaced) {
+        orders[step.target].push_back(node);
+        placed.push_back(node);
     }
     return orders;
 }
@@ -77,37 +85,59 @@ void keyMark(Layout& layout, Mark mark) {
     }
 }
 
+// What one node and its link need room for, and what of them the key must explain, at one moment
+// of the step.
+void fitNode(Layout& layout, const Step& step, const Moment& moment, Address address) {
+    const auto found = layout.places.find(address);
+    const auto state = moment.nodes.find(address);
+    if (found == layout.places.end() || state == moment.nodes.end()) {
+        return;
+    }
+    const auto [lane, column] = found->second;
+    // A mark may last a few writes only: a copy is new until its value is written.
+    keyMark(layout, markOf(step, moment, address));
+    if (state->second.released) {
+        return;
+    }
+    const NodeState& node = state->second;
+    layout.explains.unknown = layout.explains.unknown || !node.dataKnown || !node.nextKnown;
+    const std::optional<Target> to = node.nextKnown ? placeOf(layout, node.next) : std::nullopt;
+    if (to && to->lane == lane && to->column > column + 1) {
+        layout.lanes[lane].arcsAbove = true;
+    } else if (to && to->lane == lane && to->column <= column) {
+        layout.lanes[lane].arcsBelow = true;
+    }
+}
+
 // What the lanes' nodes and links need room for, and what of them the key must explain, at one
-// moment of the step. `written` is what the write just before the moment changed: that change is
-// drawn as this write's, and only the others as earlier ones.
-void fitNodes(Layout& layout, const Step& step, const Moment& moment,
-              const observe::Written& written) {
-    for (std::size_t lane = 0; lane < layout.lanes.size(); ++lane) {
-        for (std::size_t column = 0; column < layout.lanes[lane].columns.size(); ++column) {
-            const Address address = layout.lanes[lane].columns[column].node;
-            const auto state = moment.nodes.find(address);
-            if (state == moment.nodes.end()) {
-                continue;
-            }
-            // A mark may last a few writes only: a copy is new until its value is written.
-            keyMark(layout, markOf(step, moment, address));
-            if (state->second.released) {
-                continue;
-            }
-            const NodeState& node = state->second;
-            layout.explains.unknown = layout.explains.unknown || !node.dataKnown || !node.nextKnown;
-            const bool thisWrite =
-                written.effect == observe::Effect::Next && written.address == address;
-            layout.explains.earlier = layout.explains.earlier || (node.nextSetInStep && !thisWrite);
-            const std::optional<Target> to =
-                node.nextKnown ? placeOf(layout, node.next) : std::nullopt;
-            if (to && to->lane == lane && to->column > column + 1) {
-                layout.lanes[lane].arcsAbove = true;
-            } else if (to && to->lane == lane && to->column <= column) {
-                layout.lanes[lane].arcsBelow = true;
+// moment of the step: every node's, or where the moment before was fitted already, only those of
+// the nodes its write changed (a node's mark, its link and whether it is written change only where
+// a write or a release touches it). `linksSet` gathers the nodes whose link the step has set so
+// far: once one was set by a write before this moment's, the key explains "set earlier".
+void fitNodes(Layout& layout, const Step& step, const Moment& moment, bool all,
+              std::vector<Address>& linksSet) {
+    const observe::Written& written = moment.written;
+    if (all) {
+        for (const auto& [address, state] : moment.nodes) {
+            fitNode(layout, step, moment, address);
+            if (state.nextSetInStep &&
+                std::find(linksSet.begin(), linksSet.end(), address) == linksSet.end()) {
+                linksSet.push_back(address);
             }
         }
+    } else {
+        for (const Address address :
+             {written.address, Address{written.value}, Address{written.before}}) {
+            fitNode(layout, step, moment, address);
+        }
+        if (written.effect == observe::Effect::Next &&
+            std::find(linksSet.begin(), linksSet.end(), written.address) == linksSet.end()) {
+            linksSet.push_back(written.address);
+        }
     }
+    const bool thisOnly = linksSet.size() == 1 && written.effect == observe::Effect::Next &&
+                          written.address == linksSet.front();
+    layout.explains.earlier = layout.explains.earlier || (!linksSet.empty() && !thisOnly);
 }
 
 void fitRoots(Layout& layout, const Moment& moment, const observe::Written& written) {
@@ -213,13 +243,17 @@ bool makes(const Step& step, Address node) {
 // another.
 std::vector<Address> looseNodes(const Step& step, const Moment& moment,
                                 const std::vector<Address>& reached) {
-    std::vector<Address> loose;
+    std::vector<std::pair<std::size_t, Address>> met;
     for (const auto& [node, state] : moment.nodes) {
         if ((state.made || makes(step, node)) &&
             std::find(reached.begin(), reached.end(), node) == reached.end()) {
-            loose.push_back(node);
+            met.emplace_back(state.met, node);
         }
     }
+    std::sort(met.begin(), met.end());  // in the order they were made
+    std::vector<Address> loose;
+    std::transform(met.begin(), met.end(), std::back_inserter(loose),
+                   [](const auto& node) { return node.second; });
     const auto linkedFromLoose = [&](Address node) {
         return std::any_of(loose.begin(), loose.end(), [&](Address other) {
             const NodeState& state = moment.nodes.at(other);
@@ -471,8 +505,10 @@ Layout layoutOf(const Run& run, const Step& step, const SiteTable* table) {
     Layout layout;
     placeColumns(layout, step);
     // Every moment the step shows: its end, and the moment after each of its writes.
+    std::vector<Address> linksSet;
+    bool first = true;
     const auto fit = [&](const Moment& moment) {
-        fitNodes(layout, step, moment, moment.written);
+        fitNodes(layout, step, moment, std::exchange(first, false), linksSet);
         fitRoots(layout, moment, moment.written);
         const auto heads = table == nullptr ? std::vector<std::vector<Placed>>(moment.roots.size())
                                             : headsOf(moment, *table);

@@ -46,6 +46,9 @@ Mark markOf(const Step& step, const Moment& now, Address node) {
     if (state.released) {
         return Mark::Freed;
     }
+    if (state.lost) {
+        return Mark::Lost;
+    }
     if (observe::isHeader(now, node)) {
         return Mark::Header;
     }
@@ -86,6 +89,8 @@ std::string_view captionOf(Mark mark) {
             return "passed";
         case Mark::Freed:
             return "freed";
+        case Mark::Lost:
+            return "lost";
     }
     return "";
 }
@@ -110,6 +115,9 @@ std::string_view meaningOf(Mark mark) {
             return "passed: a node the walk held and moved on from";
         case Mark::Freed:
             return "freed: a node the list code released";
+        case Mark::Lost:
+            return "lost: a node nothing points at any more, neither a list nor a variable nor "
+                   "the link of a node they reach";
     }
     return "";
 }

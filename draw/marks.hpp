@@ -10,7 +10,18 @@
 // the picture says what it means. Every mark states what the run did, as its records tell it.
 namespace draw {
 
-enum class Mark : std::uint8_t { Plain, Header, New, Own, FromA, FromB, Skipped, Passed, Freed };
+enum class Mark : std::uint8_t {
+    Plain,
+    Header,
+    New,
+    Own,
+    FromA,
+    FromB,
+    Skipped,
+    Passed,
+    Freed,
+    Lost
+};
 
 // The node's mark at `now`, a moment of `step`.
 Mark markOf(const observe::Step& step, const observe::Moment& now, observe::Address node);

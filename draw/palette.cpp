@@ -17,6 +17,8 @@ Hue fillOf(Mark mark) {
             return Hue::SkippedFill;
         case Mark::Passed:
             return Hue::Current;
+        case Mark::Lost:
+            return Hue::LostFill;
         case Mark::Plain:
         case Mark::Freed:
             return Hue::Paper;

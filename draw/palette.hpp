@@ -32,6 +32,7 @@ enum class Hue : std::uint8_t {
     FromAFill,
     FromBFill,
     SkippedFill,
+    LostFill,
 };
 
 struct Colour {
@@ -61,6 +62,7 @@ inline constexpr std::array kPalette{
     Colour{Hue::FromAFill, "#ddf4ff", "#0c2d6b", ""},
     Colour{Hue::FromBFill, "#ffe8cc", "#4a2a00", ""},
     Colour{Hue::SkippedFill, "#f6f8fa", "#161b22", ""},
+    Colour{Hue::LostFill, "#ffebe9", "#490202", ""},
 };
 
 constexpr bool inHueOrder() {

@@ -29,8 +29,8 @@ constexpr std::string_view kFont =
 // The marks' fills in the dark scheme, by the class of each mark ("m2"), marks of one fill sharing
 // a rule.
 std::string darkFills() {
-    constexpr std::array kMarks{Mark::Plain, Mark::Header,  Mark::New,    Mark::Own,  Mark::FromA,
-                                Mark::FromB, Mark::Skipped, Mark::Passed, Mark::Freed};
+    constexpr std::array kMarks{Mark::Plain, Mark::Header,  Mark::New,    Mark::Own,   Mark::FromA,
+                                Mark::FromB, Mark::Skipped, Mark::Passed, Mark::Freed, Mark::Lost};
     std::string rules;
     std::array<bool, kMarks.size()> written{};
     for (std::size_t first = 0; first < kMarks.size(); ++first) {

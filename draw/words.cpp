@@ -1,7 +1,10 @@
 #include "draw/words.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <iterator>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +26,7 @@ using observe::SiteInfo;
 using observe::SiteTable;
 using observe::Step;
 using observe::StepKind;
+using observe::Stop;
 using observe::valueOf;
 using observe::VariableInfo;
 using observe::VariableState;
@@ -157,6 +161,16 @@ LinksAndNodes linksAndNodesOf(const Run& run, const Step& step, const SiteTable&
     return found;
 }
 
+// "2, 3 and 4".
+std::string namesOf(const std::vector<std::string>& names, std::string_view last = " and ") {
+    std::string joined;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        joined += i == 0 ? "" : i + 1 == names.size() ? std::string(last) : std::string(", ");
+        joined += names[i];
+    }
+    return joined;
+}
+
 // What a release did: the node released, and what still holds its address: the running
 // functions' variables, the roots, and the links of the nodes not released.
 std::string releaseWords(const Moment& after, Address node, const SiteTable& table) {
@@ -184,13 +198,113 @@ std::string releaseWords(const Moment& after, Address node, const SiteTable& tab
     if (holders.empty()) {
         return released + ", and nothing holds its address now";
     }
-    std::string named;
-    for (std::size_t i = 0; i < holders.size(); ++i) {
-        named += i == 0 ? "" : i + 1 == holders.size() ? " and " : ", ";
-        named += holders[i];
+    return released + "; " + namesOf(holders) +
+           (holders.size() == 1 ? " still holds" : " still hold") + " its address";
+}
+
+// What a write lost, after its sentence: "; 2, 3 and 4 are lost: nothing points at them".
+std::string lostWords(const Moment& after) {
+    std::vector<std::string> names;
+    std::transform(after.justLost.begin(), after.justLost.end(), std::back_inserter(names),
+                   [&](Address node) { return nameOf(after, node); });
+    if (names.empty()) {
+        return "";
     }
-    return released + "; " + named + (holders.size() == 1 ? " still holds" : " still hold") +
-           " its address";
+    return names.size() == 1 ? "; " + names.front() + " is lost: nothing points at it"
+                             : "; " + namesOf(names) + " are lost: nothing points at them";
+}
+
+// What the null pointer an access stopped at came from: the link the record before read, or the
+// innermost function's variables that hold null.
+std::string nullFrom(const Moment& after, const SiteTable& table) {
+    const auto link = after.nodes.find(after.linkJustRead);
+    if (link != after.nodes.end() && link->second.nextKnown && link->second.next == 0) {
+        return "the link of " + nameOf(after, link->first) + " is null";
+    }
+    std::vector<std::string> names;
+    if (!after.frames.empty()) {
+        for (const VariableState& state : liveVariables(after.frames.back(), table)) {
+            const VariableInfo& info = table.variables[state.variable];
+            if (info.holds == Holds::Node && state.value == 0) {
+                names.push_back(info.name);
+            }
+        }
+    }
+    return names.empty() ? "a pointer holds null" : namesOf(names, " or ") + " is null";
+}
+
+// Where an access the observer stopped would have landed, and why it could not: through null, in
+// a node already released, or outside every node of the list code's and its stack. A native run
+// crashes there, or reads or corrupts what it must not; here the run stops before the access.
+std::string stoppedWords(const Moment& after, const SiteTable& table) {
+    const observe::Written& written = after.written;
+    const Address address = written.address;
+    if (written.value == observe::kStopBit) {
+        const auto node = after.nodes.find(address);
+        return node != after.nodes.end() && node->second.released
+                   ? "the run stops at a second release of " + nameOf(after, address) +
+                         ", which a native run's allocator may not survive"
+                   : "the run stops at a release of memory that is no node";
+    }
+    const SiteInfo* site = table.site(written.site);
+    const std::string access =
+        site != nullptr && site->kind == observe::SiteKind::Store ? "write" : "read";
+    if (address < 4096) {
+        return "the run stops at a " + access + " through null (" + nullFrom(after, table) +
+               "), where a native run would crash";
+    }
+    for (const Address owner : {address, address - offsetof(Node, next)}) {
+        const auto node = after.nodes.find(owner);
+        if (node != after.nodes.end() && node->second.released) {
+            std::string where;
+            if (const observe::LogInfo* call = table.log(node->second.releasedBy)) {
+                where = " at line " + std::to_string(call->line) + " of " +
+                        table.functions[call->function].file;
+            }
+            return "the run stops at a " + access + " of " + nameOf(after, owner) +
+                   ", which was released" + where + ": its memory is no node any more";
+        }
+    }
+    std::array<char, 16> hex{};
+    std::snprintf(hex.data(), hex.size(), "0x%08x", static_cast<unsigned>(address));
+    return "the run stops at a " + access + " at " + hex.data() +
+           ", which is no node of the list code's, nor its stack, where a native run would crash "
+           "or corrupt memory";
+}
+
+// 65536 as "65,536".
+std::string withThousands(std::size_t number) {
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3;) {
+        at -= 3;
+        digits.insert(at, ",");
+    }
+    return digits;
+}
+
+// What the run left unreleased at its end, after its last step: "At the run's end, 4 nodes were
+// never released: 4, 3, 2 and 1." Empty for a run that released every node, or did not end.
+std::string leakedWords(const Run& run, const Step& step) {
+    if (&step != &run.steps.back() || run.stop != Stop::None) {
+        return "";
+    }
+    std::vector<std::pair<std::size_t, Address>> kept;
+    for (const auto& [address, state] : step.replayed.nodes) {
+        if (!state.released) {
+            kept.emplace_back(state.met, address);
+        }
+    }
+    std::sort(kept.begin(), kept.end());
+    std::vector<std::string> names;
+    std::transform(kept.begin(), kept.end(), std::back_inserter(names),
+                   [&](const auto& node) { return nameOf(step.replayed, node.second); });
+    if (names.empty()) {
+        return "";
+    }
+    return "At the run's end, " +
+           (names.size() == 1 ? std::string("1 node was")
+                              : std::to_string(names.size()) + " nodes were") +
+           " never released, leaked: " + namesOf(names) + ".";
 }
 
 // Where the merge left list C's own node: "listC's own node 0 is 3rd of 3".
@@ -351,12 +465,21 @@ std::string writeWords(const Moment& after, const SiteTable& table) {
             what = "the link of " + nameOf(after, written.address) + " now points at " +
                    pointedAt(after, written.value);
             break;
+        case Effect::Unwritten:
+            what = std::string("a read of ") + (written.value == 0 ? "the value" : "the link") +
+                   " of " + nameOf(after, written.address) +
+                   ", which nothing has written: it holds whatever the memory held (0xbebebebe "
+                   "on this page, as under AddressSanitizer)";
+            break;
+        case Effect::Stopped:
+            what = stoppedWords(after, table);
+            break;
         default:
             what = "memory that is no node now holds " + std::to_string(written.value);
             break;
     }
     return "Line " + std::to_string(place->line) + " of " + place->file + ", in " +
-           place->function + ": " + what + ".";
+           place->function + ": " + what + lostWords(after) + ".";
 }
 
 std::string inOneLine(const std::string& text) {
@@ -381,7 +504,8 @@ std::optional<SourcePlace> sourceOf(const observe::Written& written, const SiteT
     }
     std::size_t function = 0;
     int line = 0;
-    if (written.effect == Effect::Release) {
+    if (written.effect == Effect::Release ||
+        (written.effect == Effect::Stopped && written.value == observe::kStopBit)) {
         const observe::LogInfo* call = table.log(written.site);
         if (call == nullptr) {
             return std::nullopt;
@@ -423,8 +547,115 @@ std::string afterWords(const Run& run, const Step& step, const Moment& last) {
     if (!roots.empty()) {
         parts.push_back(listed(roots, "the program itself, outside the list code, sets "));
     }
-    return parts.empty() ? ""
-                         : listed(parts, "After this write, before the step ends, ", "; ") + ".";
+    std::string words =
+        parts.empty() ? "" : listed(parts, "After this write, before the step ends, ", "; ") + ".";
+    const std::string leaked = leakedWords(run, step);
+    return words.empty() || leaked.empty() ? words + leaked : words + " " + leaked;
+}
+
+std::string stopWords(const Run& run, const SiteTable& table) {
+    if (run.stop == Stop::None || run.steps.empty()) {
+        return "";
+    }
+    if (run.stop != Stop::Bound) {
+        return "The run stops here: the page does not let the list code make this access, as a "
+               "native run would crash at it, or read or corrupt what it must not.";
+    }
+    std::string words = "The run stopped: the list code made " + withThousands(run.records.size()) +
+                        " reads, writes and calls, the most the page records, and went on";
+    // The last few hundred writes of the step it stopped in, as the walk of its moments tells them:
+    // each one's line, and what it stored in what.
+    struct Told {
+        int line = 0;
+        std::string subject;
+        std::string stored;
+        std::optional<std::int32_t> value;  // a new node's, where it wrote one
+    };
+    constexpr std::size_t kWindow = 400;
+    std::vector<Told> last;
+    const Step& step = run.steps.back();
+    std::string file;
+    const Moment end =
+        observe::walkWrites(run, step, table, [&](const Moment& moment, std::size_t) {
+            const std::optional<SourcePlace> place = sourceOf(moment.written, table);
+            if (!place) {
+                return;
+            }
+            file = place->file;
+            Told told{place->line, "", "", std::nullopt};
+            if (moment.written.effect == Effect::Variable) {
+                const VariableInfo& info = table.variables[moment.written.variable];
+                told.subject = info.name;
+                told.stored = info.holds == Holds::Value
+                                  ? std::to_string(valueOf(moment.written.value))
+                                  : pointee(moment, moment.written.value);
+            }
+            if (moment.written.effect == Effect::Data) {
+                told.value = valueOf(moment.written.value);
+            }
+            if (last.size() == kWindow) {
+                last.erase(last.begin());
+            }
+            last.push_back(std::move(told));
+        });
+    // The loop that went on: where the outermost function running had come to.
+    if (!end.frames.empty()) {
+        const observe::Frame& outer = end.frames.front();
+        for (const auto& [number, site] : table.sites) {
+            if (site.function == outer.function && site.codeOffset == outer.at) {
+                words += ", at line " + std::to_string(site.line) + " of " +
+                         table.functions[outer.function].file + ", in " +
+                         table.functions[outer.function].name;
+                break;
+            }
+        }
+    }
+    std::map<int, std::size_t> counts;
+    for (const Told& told : last) {
+        ++counts[told.line];
+    }
+    const auto most =
+        std::max_element(counts.begin(), counts.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (most == counts.end()) {
+        return words + ".";
+    }
+    std::vector<std::string> stored;  // what that line stored in a variable, in turn
+    std::string subject;
+    for (const Told& told : last) {
+        if (told.line == most->first && !told.subject.empty()) {
+            subject = told.subject;
+            stored.push_back(told.stored);
+        }
+    }
+    std::size_t round = 0;
+    for (std::size_t period = 1; period <= 24 && 2 * period <= stored.size() && round == 0;
+         ++period) {
+        if (std::equal(stored.end() - static_cast<std::ptrdiff_t>(period), stored.end(),
+                       stored.end() - static_cast<std::ptrdiff_t>(2 * period))) {
+            round = period;
+        }
+    }
+    words += ": line " + std::to_string(most->first) + " of " + file + " made " +
+             std::to_string(most->second) + " of its last " + std::to_string(last.size()) +
+             " writes";
+    if (round > 0 && !subject.empty()) {
+        const std::vector<std::string> once(stored.end() - static_cast<std::ptrdiff_t>(round),
+                                            stored.end());
+        words += ", " + subject + " going round " + listed(once) + " again and again";
+    }
+    std::vector<std::int32_t> made;  // the values the window's new nodes were given
+    for (const Told& told : last) {
+        if (told.value) {
+            made.push_back(*told.value);
+        }
+    }
+    if (made.size() > 1 && std::all_of(made.begin(), made.end(),
+                                       [&](std::int32_t value) { return value == made.front(); })) {
+        words += "; each of the " + std::to_string(made.size()) +
+                 " nodes it made meanwhile holds " + std::to_string(made.front());
+    }
+    return words + ".";
 }
 
 std::string stepWords(const Run& run, const Step& step, const SiteTable* table) {

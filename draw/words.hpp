@@ -52,9 +52,15 @@ std::optional<SourcePlace> sourceOf(const observe::Written& written,
 // What a step does after its last write, before it ends, that the moment after that write does
 // not show: output it writes still, and roots the program itself sets (the list code's caller,
 // whose stores are not observed): "After this write, before the step ends, the program sets listA →
-// 0." Empty when the step ends as that moment stands.
+// 0."; and after the run's last step, the nodes it never released. Empty when the step ends as that
+// moment stands.
 std::string afterWords(const observe::Run& run, const observe::Step& step,
                        const observe::Moment& last);
+
+// Why the run stopped, for its last moment, where it did: at an access the page does not let the
+// list code make, or at the most records a run may make, with the loop that went on and what it
+// went round. Empty for a run that did not stop.
+std::string stopWords(const observe::Run& run, const observe::SiteTable& table);
 
 // What the whole step did, in words, ending in its lists as text.
 std::string stepWords(const observe::Run& run, const observe::Step& step,

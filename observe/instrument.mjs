@@ -18,7 +18,9 @@ import { readFileSync, writeFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 
 const [wasmOpt, wasmAs, dwarfdump, modulePath, observedPath, sitesPath] = process.argv.slice(2);
-const passes = ["-g", "--log-execution", "--instrument-memory"];
+// The module exports its stack pointer, a mutable global, as the page's build links it.
+const features = ["--enable-mutable-globals"];
+const passes = ["-g", ...features, "--log-execution", "--instrument-memory"];
 const listFolders = /^(node|output|weave|turnabout)\//;
 // The list code's sources, as the debug information names them: from the repository's root.
 const sourceRoot = fileURLToPath(new URL("../", import.meta.url));
@@ -503,7 +505,7 @@ for (let i = 0; i < text.length; i += 1) {
 }
 // The text stays beside the module, for a reader who wants to see what the observer is called at.
 writeFileSync(`${observedPath}.wat`, observed.join("\n"));
-run(wasmAs, [`${observedPath}.wat`, "-o", observedPath]);
+run(wasmAs, [...features, `${observedPath}.wat`, "-o", observedPath]);
 
 const out = [];
 functions.forEach((f, index) => {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <utility>
 
 namespace observe {
@@ -16,6 +17,7 @@ void meet(Moment& moment, Address node) {
         made.dataKnown = false;
         made.nextKnown = false;
         made.made = true;
+        made.met = moment.nodes.size();
         moment.nodes[node] = made;
     }
 }
@@ -40,6 +42,14 @@ void enterOrLeave(Moment& moment, const LogInfo& log) {
         std::find_if(moment.frames.rbegin(), moment.frames.rend(),
                      [&](const Frame& frame) { return frame.function == log.function; });
     if (leaving != moment.frames.rend()) {
+        // What the functions that return held, which nothing may hold now.
+        for (auto frame = std::next(leaving).base(); frame != moment.frames.end(); ++frame) {
+            for (const VariableState& state : frame->variables) {
+                if (moment.nodes.contains(state.value)) {
+                    moment.letGo.push_back(state.value);
+                }
+            }
+        }
         moment.frames.erase(std::next(leaving).base(), moment.frames.end());
     }
 }
@@ -123,13 +133,18 @@ Written storeToMemory(Moment& moment, Address address, std::uintptr_t value) {
 
 // What a record does to the moment, without keeping it.
 Written applied(Moment& moment, const Record& record, const SiteTable& table) {
+    const Address justRead = std::exchange(moment.linkJustRead, 0);
     if (record.site == kReleaseSite) {
         const std::uint32_t call = std::exchange(moment.releasing, 0);
+        if (record.value == kStopBit) {
+            return {Effect::Stopped, call, record.address, 0, 0, kStopBit, 0, false};
+        }
         const auto node = moment.nodes.find(record.address);
         if (node == moment.nodes.end()) {
             return {};
         }
         node->second.released = true;
+        node->second.releasedBy = call;
         // A release is a moment of its own where the table knows the call of free that made it.
         return call == 0 ? Written{}
                          : Written{Effect::Release, call, record.address, 0, 0, 0, 0, false};
@@ -141,9 +156,14 @@ Written applied(Moment& moment, const Record& record, const SiteTable& table) {
         }
         return {};
     }
-    const SiteInfo* site = table.site(record.site);
+    const SiteInfo* site = table.site(record.site & ~kStopBit);
     if (site == nullptr) {
         return {};
+    }
+    if ((record.site & kStopBit) != 0) {
+        // Not made: the observer stopped the run before it.
+        moment.linkJustRead = justRead;
+        return {Effect::Stopped, record.site & ~kStopBit, record.address, 0, 0, 0, 0, false};
     }
     const auto frame = std::find_if(moment.frames.rbegin(), moment.frames.rend(),
                                     [&](const Frame& f) { return f.function == site->function; });
@@ -156,8 +176,16 @@ Written applied(Moment& moment, const Record& record, const SiteTable& table) {
             if (frame != moment.frames.rend()) {
                 frame->lastRead = record.address;
             }
-        } else if (moment.nodes.contains(record.address - offsetof(Node, next))) {
-            moment.linkRead = record.address - offsetof(Node, next);
+            if (!node->second.dataKnown && !node->second.released) {
+                return {Effect::Unwritten, record.site, record.address, 0, 0, 0, 0, false};
+            }
+        } else if (const auto owner = moment.nodes.find(record.address - offsetof(Node, next));
+                   owner != moment.nodes.end()) {
+            moment.linkRead = owner->first;
+            moment.linkJustRead = owner->first;
+            if (!owner->second.nextKnown && !owner->second.released) {
+                return {Effect::Unwritten, record.site, owner->first, 0, 0, 1, 0, false};
+            }
         }
         return {};
     }
@@ -177,14 +205,18 @@ Written applied(Moment& moment, const Record& record, const SiteTable& table) {
 
 }  // namespace
 
-Moment snapshot(std::vector<Root> roots) {
-    Moment moment{std::move(roots), {}, {}, 0, {}};
+Moment snapshot(std::vector<Root> roots, bool (*readable)(Address)) {
+    Moment moment;
+    moment.roots = std::move(roots);
     for (const Root& root : moment.roots) {
         for (const Node* node = nodeAt(root.value);
-             node != nullptr && !moment.nodes.contains(addressOf(node)); node = node->next) {
+             node != nullptr && !moment.nodes.contains(addressOf(node)) &&
+             (readable == nullptr || readable(addressOf(node)));
+             node = node->next) {
             NodeState state;
             state.data = node->data;
             state.next = addressOf(node->next);
+            state.met = moment.nodes.size();
             moment.nodes[addressOf(node)] = state;
         }
     }
@@ -217,8 +249,120 @@ bool Written::storesNode(const SiteTable& table) const {
            (effect == Effect::Variable && table.variables[variable].holds == Holds::Node);
 }
 
+namespace {
+
+// Marks the nodes nothing reaches any more, as of now, and gives those that were not lost before.
+// Looked at after each write that stores a pointer: a node a function returns is reached again by
+// the store of its result, the write after the return.
+std::vector<Address> markLost(Moment& moment, const SiteTable& table) {
+    const std::uint32_t epoch = ++moment.reachEpoch;
+    std::vector<Address> from;
+    for (const Root& root : moment.roots) {
+        from.push_back(root.value);
+    }
+    for (const Frame& frame : moment.frames) {
+        for (const VariableState& state : liveVariables(frame, table)) {
+            if (table.variables[state.variable].holds == Holds::Node) {
+                from.push_back(state.value);
+            }
+        }
+    }
+    while (!from.empty()) {
+        const auto node = moment.nodes.find(from.back());
+        from.pop_back();
+        if (node == moment.nodes.end() || node->second.reached == epoch) {
+            continue;
+        }
+        node->second.reached = epoch;
+        if (node->second.nextKnown && !node->second.released) {
+            from.push_back(node->second.next);
+        }
+    }
+    std::vector<std::pair<std::size_t, Address>> lost;
+    for (auto& [address, state] : moment.nodes) {
+        const bool now = !state.released && state.reached != epoch;
+        if (now && !state.lost) {
+            lost.emplace_back(state.met, address);
+        }
+        state.lost = now;
+    }
+    std::sort(lost.begin(), lost.end());
+    std::vector<Address> ordered;
+    std::transform(lost.begin(), lost.end(), std::back_inserter(ordered),
+                   [](const auto& node) { return node.second; });
+    return ordered;
+}
+
+}  // namespace
+
+std::vector<Address> lostNodes(const Moment& moment) {
+    std::vector<std::pair<std::size_t, Address>> lost;
+    for (const auto& [address, state] : moment.nodes) {
+        if (state.lost) {
+            lost.emplace_back(state.met, address);
+        }
+    }
+    std::sort(lost.begin(), lost.end());
+    std::vector<Address> ordered;
+    std::transform(lost.begin(), lost.end(), std::back_inserter(ordered),
+                   [](const auto& node) { return node.second; });
+    return ordered;
+}
+
+namespace {
+
+// Whether a node other than the lost is sure to be reached still: a root or a variable holds it,
+// or a node not lost links to it. (Where none does, it may be lost, and a search tells.)
+bool surelyReached(const Moment& moment, Address node, const SiteTable& table) {
+    if (std::any_of(moment.roots.begin(), moment.roots.end(),
+                    [&](const Root& root) { return root.value == node; })) {
+        return true;
+    }
+    for (const Frame& frame : moment.frames) {
+        for (const VariableState& state : frame.variables) {
+            if (state.value == node && table.variables[state.variable].holds == Holds::Node) {
+                return true;
+            }
+        }
+    }
+    return std::any_of(moment.nodes.begin(), moment.nodes.end(), [&](const auto& other) {
+        const NodeState& state = other.second;
+        return !state.released && !state.lost && state.nextKnown && state.next == node &&
+               other.first != node;
+    });
+}
+
+}  // namespace
+
 const Written& apply(Moment& moment, const Record& record, const SiteTable& table) {
     moment.written = applied(moment, record, table);
+    moment.justLost.clear();
+    const Written& written = moment.written;
+    const bool pointer = written.effect == Effect::Next || written.effect == Effect::Head ||
+                         (written.effect == Effect::Variable &&
+                          table.variables[written.variable].holds == Holds::Node);
+    if (written.effect == Effect::Release) {
+        // Its link went with it.
+        const NodeState& released = moment.nodes.at(written.address);
+        if (released.nextKnown && moment.nodes.contains(released.next)) {
+            moment.letGo.push_back(released.next);
+        }
+    } else if (!pointer) {
+        return moment.written;
+    }
+    // Only what a store let go of may be lost by it, and what a function that returned held
+    // (looked at from the next store of a pointer on, which may be the store of its result): a
+    // search tells where one of them is not surely reached still.
+    if (written.knownBefore && moment.nodes.contains(written.before)) {
+        moment.letGo.push_back(written.before);
+    }
+    const bool search = std::any_of(moment.letGo.begin(), moment.letGo.end(), [&](Address node) {
+        return !surelyReached(moment, node, table);
+    });
+    moment.letGo.clear();
+    if (search) {
+        moment.justLost = markLost(moment, table);
+    }
     return moment.written;
 }
 

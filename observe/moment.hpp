@@ -47,6 +47,13 @@ struct NodeState {
     bool nextSetInStep = false;
     bool dataRead = false;  // the list code read its value during the step
     Address copyOf = 0;     // for a node made in the step: the node whose value its maker read
+    std::uint32_t releasedBy = 0;  // for a node released in the run: the log of its call of free
+    // How many nodes the moment had met before it: the order of the lists when the step began,
+    // then of allocation. (Where the memory holds a node tells nothing of the run.)
+    std::size_t met = 0;
+    bool lost = false;  // not released, and nothing reaches it: no root, no variable of a running
+                        // function, no link of a node either of them reaches
+    std::uint32_t reached = 0;          // the last search for what is lost that reached it
     std::vector<std::size_t> passedBy;  // the variables that held it and moved on to another node
 };
 
@@ -70,14 +77,16 @@ struct Frame {
 
 // What a record did, for the page to count and tell.
 enum class Effect : std::uint8_t {
-    None,      // a load, a call, a return, a release, or a site the table does not know
-    Entry,     // a parameter's copy on entry: no write of the list code's own lines
-    Variable,  // a store to a local variable
-    Data,      // a store to a node's value
-    Next,      // a store to a node's link
-    Head,      // a store to a root
-    Memory,    // a store to memory that is neither a node nor a root
-    Release,   // a call of free in the list code's lines that released a node
+    None,       // a load, a call, a return, a release, or a site the table does not know
+    Entry,      // a parameter's copy on entry: no write of the list code's own lines
+    Variable,   // a store to a local variable
+    Data,       // a store to a node's value
+    Next,       // a store to a node's link
+    Head,       // a store to a root
+    Memory,     // a store to memory that is neither a node nor a root
+    Release,    // a call of free in the list code's lines that released a node
+    Unwritten,  // a read of a node's value or link that nothing has written: `value` 0 or 1
+    Stopped,    // an access, or a release, at which the observer stopped the run, not made
 };
 
 inline bool isWrite(Effect effect) { return effect != Effect::None && effect != Effect::Entry; }
@@ -86,10 +95,10 @@ inline bool isWrite(Effect effect) { return effect != Effect::None && effect != 
 // held before. Everything that tells or draws a write reads this, never the record.
 struct Written {
     Effect effect = Effect::None;
-    std::uint32_t site = 0;     // the store's site in the table; for a release, its call's log
-    Address address = 0;  // the node whose value or link it wrote or that it released, the root,
-                          // or the memory
-    std::size_t frame = 0;      // a variable's frame in the moment,
+    std::uint32_t site = 0;  // the store's site in the table; for a release, its call's log
+    Address address = 0;     // the node whose value or link it wrote or that it released, the root,
+                             // or the memory
+    std::size_t frame = 0;   // a variable's frame in the moment,
     std::size_t variable = 0;   // and its number in the site table
     std::uintptr_t value = 0;   // what it stored
     std::uintptr_t before = 0;  // what the place held just before, where `knownBefore`
@@ -105,12 +114,20 @@ struct Moment {
     std::map<Address, NodeState> nodes;  // every node met: there when the step began, or since
     std::vector<Frame> frames;           // the list functions running, outermost first
     Address linkRead = 0;                // the node whose link the list code read last
-    Written written;                     // what the record applied last wrote
-    std::uint32_t releasing = 0;  // the log of the call of free whose release comes next, or 0
+    Address linkJustRead = 0;  // the same, where that read was the record applied just before
+    Written written;           // what the record applied last wrote
+    // The nodes that nothing reached any more once that record was applied (since the write that
+    // stored a pointer before it, where a function's return let go of them), in the order met.
+    std::vector<Address> justLost;
+    std::uint32_t reachEpoch = 0;  // how many searches for what is lost it has made
+    std::vector<Address> letGo;    // what stores and returns have let go of since the last store
+                                   // of a pointer
+    std::uint32_t releasing = 0;   // the log of the call of free whose release comes next, or 0
 };
 
-// The lists as they are now: each root's nodes, followed along their links in the real memory.
-Moment snapshot(std::vector<Root> roots);
+// The lists as they are now: each root's nodes, followed along their links in the real memory, as
+// far as `readable` says a node may be read (null: to the end of each list, or a node met twice).
+Moment snapshot(std::vector<Root> roots, bool (*readable)(Address) = nullptr);
 
 // The nodes from `first` along the links that `moment` holds, to null or to a node already on the
 // way (a link may lead back, halfway through a reversal); empty for null.
@@ -122,6 +139,9 @@ bool isHeader(const Moment& moment, Address node);
 // Changes `moment` as `record` changed the memory and the running functions, and keeps in the
 // moment's `written` what the record wrote (Effect::None for a record that is no store).
 const Written& apply(Moment& moment, const Record& record, const SiteTable& table);
+
+// The nodes that are lost at `moment`, as their flags say: in the order they were met.
+std::vector<Address> lostNodes(const Moment& moment);
 
 // The variables of `frame` that are in scope where it is now.
 std::vector<VariableState> liveVariables(const Frame& frame, const SiteTable& table);

@@ -15,10 +15,45 @@ std::vector<Root> readRoots(std::vector<Root> roots) {
     return roots;
 }
 
+// A value or a link that no step has written holds whatever the memory held, which a step's start,
+// read from the real nodes, cannot tell from one written: it stays unwritten as the step before
+// ended with it.
+void inheritUnwritten(Moment& start, const Moment& before) {
+    for (auto& [address, state] : start.nodes) {
+        const auto earlier = before.nodes.find(address);
+        if (earlier != before.nodes.end()) {
+            state.dataKnown = state.dataKnown && earlier->second.dataKnown;
+            state.nextKnown = state.nextKnown && earlier->second.nextKnown;
+        }
+    }
+}
+
+// A node lost in a step stays lost, and in the pictures, in the steps after it, where no list
+// reaches it to be read from the real nodes.
+void inheritLost(Moment& start, const Moment& before) {
+    for (const auto& [address, state] : before.nodes) {
+        if (state.lost && !start.nodes.contains(address)) {
+            NodeState kept = state;
+            kept.made = false;
+            kept.nextSetInStep = false;
+            kept.dataRead = false;
+            kept.passedBy.clear();
+            kept.met = start.nodes.size();
+            start.nodes[address] = kept;
+        }
+    }
+}
+
 }  // namespace
 
-Recorder::Recorder(const Observation& watching, std::vector<Root> pointers)
-    : observation(watching), roots(std::move(pointers)), output(watching.observer) {}
+Recorder::Recorder(const Observation& watching)
+    : observation(watching), output(watching.observer) {}
+
+void Recorder::useRoots(std::initializer_list<std::pair<std::string_view, bool>> named) {
+    for (const auto& [name, header] : named) {
+        roots.push_back({std::string(name), addressOf(&heads.at(roots.size())), 0, header, false});
+    }
+}
 
 void Recorder::begin(StepKind kind, std::string code, std::size_t target) {
     Step step;
@@ -26,7 +61,7 @@ void Recorder::begin(StepKind kind, std::string code, std::size_t target) {
     step.code = std::move(code);
     step.target = target;
     step.firstRecord = observation.observer.recorded();
-    step.start = snapshot(readRoots(roots));
+    step.start = snapshot(readRoots(roots), observation.readable);
     for (std::size_t root = 0; root < step.start.roots.size(); ++root) {
         for (const Address node : chainFrom(step.start, step.start.roots[root].value)) {
             step.startRoots.emplace(node, root);
@@ -39,7 +74,7 @@ void Recorder::end() {
     Step& step = run.steps.back();
     step.endRecord = observation.observer.recorded();
     step.outputEnd = output.text().size();
-    step.end = snapshot(readRoots(roots));
+    step.end = snapshot(readRoots(roots), observation.readable);
 }
 
 void Recorder::endAfterRelease() {
@@ -48,6 +83,14 @@ void Recorder::endAfterRelease() {
     step.outputEnd = output.text().size();
     step.end = step.start;  // until the records tell more, in finish()
     step.endsReleased = true;
+}
+
+Run Recorder::finishStopped(Stop why) {
+    if (!run.steps.empty()) {
+        endAfterRelease();
+    }
+    run.stop = why;
+    return finish();
 }
 
 Run Recorder::finish() {
@@ -63,7 +106,12 @@ Run Recorder::finish() {
         }
         return std::move(run);
     }
-    for (Step& step : run.steps) {
+    for (std::size_t index = 0; index < run.steps.size(); ++index) {
+        Step& step = run.steps[index];
+        if (index > 0) {
+            inheritUnwritten(step.start, run.steps[index - 1].replayed);
+            inheritLost(step.start, run.steps[index - 1].replayed);
+        }
         step.replayed =
             walkWrites(run, step, *observation.table,
                        [&](const Moment&, std::size_t at) { step.writes.push_back(at); });

@@ -38,17 +38,20 @@ struct Step {
 
 struct Run {
     std::vector<Step> steps;
+    Stop stop = Stop::None;       // why it stopped before its end, if it did: in its last step
     std::vector<Record> records;  // everything observed while it was performed
     std::string output;           // everything the program wrote
     // After each piece of output: how many records had been made, and how much was written.
     std::vector<std::pair<std::size_t, std::size_t>> outputMarks;
 };
 
-// What the run observes by: where its records arrive, and the table that says what they are.
-// Empty where nothing observes the list code (a native build).
+// What the run observes by: where its records arrive, the table that says what they are, and
+// which addresses are nodes the list code may have left for the drawing to read (null: every node
+// a list reaches). Empty where nothing observes the list code (a native build).
 struct Observation {
     Observer observer;
     const SiteTable* table = nullptr;
+    bool (*readable)(std::uintptr_t address) = nullptr;
 };
 
 // Applies to `moment` the run's records from `from` up to and including `through`.

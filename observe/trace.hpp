@@ -20,7 +20,8 @@ namespace observe {
 
 // One access, as recorded: 12 bytes in the page's module, where an address has 32 bits.
 struct Record {
-    std::uint32_t site;      // a store or load site, kLogBit with a log, or kReleaseSite
+    std::uint32_t site;      // a store or load site (kStopBit with it where the observer stopped
+                             // it), kLogBit with a log, or kReleaseSite
     std::uintptr_t address;  // what was written, read or released; 0 for a log
     std::uintptr_t value;    // what a store wrote
 };
@@ -34,6 +35,23 @@ inline std::int32_t valueOf(std::uintptr_t stored) {
 inline constexpr std::uint32_t kLogBit = 0x80000000U;
 // The site of the record of a node that the list code released with std::free.
 inline constexpr std::uint32_t kReleaseSite = 0xFFFFFFFFU;
+// A load's or a store's site with this bit set: the access at which the observer stopped the run,
+// before it was made.
+inline constexpr std::uint32_t kStopBit = 0x40000000U;
+
+// Why a run stopped before its end, if it did: the observer stopped an access of the list code
+// through null, to a node it had released, or to memory that is no node of its, nor its stack, nor
+// (for a read) the program's data; or a release of a node released already, or of memory that is
+// no node; or the run made as many records as the log holds. Numbered as the observer numbers them.
+enum class Stop : std::uint8_t {
+    None,
+    ThroughNull,
+    Released,
+    Outside,
+    ReleasedTwice,
+    ReleasedNoNode,
+    Bound,
+};
 
 // Where a run's records arrive while it is performed. `count` is written by the observer, outside
 // the compiler's sight, and is read anew each time.

@@ -21,9 +21,9 @@ std::string listed(std::span<const std::int32_t> values) {
 
 }  // namespace
 
-Run runTurnabout(std::span<const std::int32_t> values, Observation observation) {
-    Node* list = nullptr;
-    Recorder recorder(observation, {{"list", addressOf(&list), 0, true}});
+void performTurnabout(std::span<const std::int32_t> values, Recorder& recorder) {
+    recorder.useRoots({{"list", true}});
+    Node*& list = recorder.head(0);
     std::FILE* const out = recorder.output.stream;
 
     recorder.begin(StepKind::Build, "Node* list = turnabout::buildList({" + listed(values) + "})",
@@ -46,6 +46,11 @@ Run runTurnabout(std::span<const std::int32_t> values, Observation observation) 
     recorder.begin(StepKind::Release, "turnabout::freeList(list)", 0);
     turnabout::freeList(list);
     recorder.endAfterRelease();
+}
+
+Run runTurnabout(std::span<const std::int32_t> values, Observation observation) {
+    Recorder recorder(observation);
+    performTurnabout(values, recorder);
     return recorder.finish();
 }
 

@@ -10,14 +10,12 @@
 
 namespace observe {
 
-Run runWeave(std::span<const std::int32_t> listAValues, std::span<const std::int32_t> listBValues,
-             Observation observation) {
-    Node* listA = nullptr;
-    Node* listB = nullptr;
-    Node* listC = nullptr;
-    Recorder recorder(
-        observation,
-        {{"listA", addressOf(&listA)}, {"listB", addressOf(&listB)}, {"listC", addressOf(&listC)}});
+void performWeave(std::span<const std::int32_t> listAValues,
+                  std::span<const std::int32_t> listBValues, Recorder& recorder) {
+    recorder.useRoots({{"listA", false}, {"listB", false}, {"listC", false}});
+    Node*& listA = recorder.head(0);
+    Node*& listB = recorder.head(1);
+    Node*& listC = recorder.head(2);
     std::FILE* const out = recorder.output.stream;
 
     // As weave's main does: each list starts with a node of its own holding 0.
@@ -62,6 +60,12 @@ Run runWeave(std::span<const std::int32_t> listAValues, std::span<const std::int
     weave::freeList(&listB);
     weave::freeList(&listC);
     recorder.end();
+}
+
+Run runWeave(std::span<const std::int32_t> listAValues, std::span<const std::int32_t> listBValues,
+             Observation observation) {
+    Recorder recorder(observation);
+    performWeave(listAValues, listBValues, recorder);
     return recorder.finish();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "observe/recorder.hpp"
 #include "observe/step.hpp"
 
 namespace observe {
@@ -14,5 +15,10 @@ namespace observe {
 // code in between.
 Run runWeave(std::span<const std::int32_t> listAValues, std::span<const std::int32_t> listBValues,
              Observation observation = {});
+
+// The same run, performed into `recorder`, which holds all of its state: where the observer stops
+// it midway, the recorder can still finish it.
+void performWeave(std::span<const std::int32_t> listAValues,
+                  std::span<const std::int32_t> listBValues, Recorder& recorder);
 
 }  // namespace observe

@@ -21,6 +21,13 @@ export class TraceFull extends Error {
   }
 }
 
+// The observer stopped the run at an access of the list code's, or a release, before it was made.
+export class RunStopped extends Error {
+  constructor() {
+    super("the observer stopped the run");
+  }
+}
+
 const ENOSYS = 52;
 
 // `lists` and `observer` are compiled modules, `sites` the site table's text, `sources` the list
@@ -30,9 +37,12 @@ const ENOSYS = 52;
 // their JSON parsed:
 //   facts                  the cap, the programs' own values and the levels Predict may ask
 //   recordBound            the most records a run may make, as the trace log holds them
-//   run(program, lists)    runs "weave" or "turnabout" on `lists` (arrays of numbers), replacing
-//                          the run before; gives { steps: [{ code, writes }], records }, and throws
-//                          a RangeError for a list longer than the cap
+//   run(program, lists, code)   runs "weave" or "turnabout" on `lists` (arrays of numbers), with
+//                          the code of facts.codes whose id is `code` in place of its own ("as-written",
+//                          the default: its own), replacing the run before; gives { steps: [{ code,
+//                          writes }], records, stopped }, where the observer stopped it too, and
+//                          throws a RangeError for a list longer than the cap or a code that is
+//                          not the program's
 //   step(s), moment(s, w, predicting), answered(s, w, chosen, predicting), question(s, w, level),
 //   plan(s, w, predicting) as module.cpp says (predicting: false unless given; level: the id of a
 //   level of facts.levels, "writes" unless given)
@@ -44,14 +54,15 @@ const ENOSYS = 52;
 // its capacity, and where its records are, 32 bits each).
 export async function openLists({ lists, observer, sites, sources = {}, memoryPages, records = 0 }) {
   const memory = new WebAssembly.Memory(memoryPages);
-  const watching = await WebAssembly.instantiate(observer, {
-    env: { memory },
-    trace: {
-      full() {
-        throw new TraceFull();
-      },
+  const trace = {
+    full() {
+      throw new TraceFull();
     },
-  });
+    fault() {
+      throw new RunStopped();
+    },
+  };
+  const watching = await WebAssembly.instantiate(observer, { env: { memory }, trace });
   const wasi = {
     proc_exit(status) {
       throw new ProgramExit(status);
@@ -64,6 +75,7 @@ export async function openLists({ lists, observer, sites, sources = {}, memoryPa
   const instance = await WebAssembly.instantiate(lists, {
     env: { ...watching.exports, memory },
     wasi_snapshot_preview1: wasi,
+    trace,
   });
   const { exports } = instance;
   exports._initialize();
@@ -95,17 +107,30 @@ export async function openLists({ lists, observer, sites, sources = {}, memoryPa
   return {
     facts,
     recordBound: new Uint32Array(memory.buffer, log, 2)[1],
-    run(program, values) {
+    run(program, values, code = "as-written") {
       if (values.some((list) => list.length > facts.cap)) {
         throw new RangeError(`${program} takes at most ${facts.cap} values a list`);
       }
       const all = values.flat();
       new Int32Array(memory.buffer, exports.valueBuffer(), all.length).set(all);
-      const ran = json(
-        program === "weave"
-          ? exports.runWeave(values[0].length, values[1]?.length ?? 0)
-          : exports.runTurnabout(values[0].length),
-      );
+      const mistake = facts.codes.findIndex((each) => each.id === code);
+      const stack = exports.__stack_pointer.value;
+      let ran;
+      try {
+        ran = json(
+          program === "weave"
+            ? exports.runWeave(values[0].length, values[1]?.length ?? 0, mistake)
+            : exports.runTurnabout(values[0].length, mistake),
+        );
+      } catch (error) {
+        if (!(error instanceof RunStopped || error instanceof TraceFull)) {
+          throw error;
+        }
+        // The call ended where the observer stopped it: its frames are gone, and the run it
+        // performed is in the module still.
+        exports.__stack_pointer.value = stack;
+        ran = json(exports.stopRun());
+      }
       if (ran.error) {
         throw new RangeError(ran.error);
       }

@@ -12,14 +12,24 @@
 //   style every picture carries, pageColours() the page's colours as CSS custom properties (both
 //   for the page's assembly). facts() is JSON:
 //     { cap, values: { weave: [[A...], [B...]], turnabout: [[...]] },
+//       codes: [{ id, words, file, replaces, correctFile, programs: ["weave", ...] }, ...],
 //       levels: [{ id: "links", words: "links and head pointers", asks: ["link", "head"] }, ...] }
-//   cap is the most values a list may hold; values the programs' own; levels what Predict may ask.
+//   cap is the most values a list may hold; values the programs' own; codes the classic mistakes a
+//   run may make in place of the list code's own (observe/mistakes.def); levels what Predict may
+//   ask.
 //
 //   A run: the page writes the values into valueBuffer() (list A's then list B's, or turnabout's),
-//   then runWeave(countA, countB) or runTurnabout(count) performs it, replacing the run before, and
-//   returns JSON: { steps: [{ code, writes }], records } (code: the calls the step makes, one a
-//   line; writes: how many writes of the list code's own lines it makes; records: how many the
-//   observer made), or { error } where a count is outside 0 to cap.
+//   then runWeave(countA, countB, code) or runTurnabout(count, code) performs it with the code-th
+//   of facts().codes in place of the list code's own (-1 for the program's own code), replacing the
+//   run before, and returns JSON: { steps: [{ code, writes }], records, stopped } (code: the calls
+//   the step makes, one a line; writes: how many moments of the list code's own lines it has, its
+//   writes, its releases, its reads of what was never written and where it stopped; records: how
+//   many the observer made; stopped: null, or why the run stopped in its last step, "null",
+//   "released", "outside", "released-twice", "released-no-node" or "bound"), or { error } where a
+//   count is outside 0 to cap or the code is not the program's. Where the observer stops a run,
+//   the module's "trace" import (fault, or full for the bound) does not return: the page puts the
+//   stack pointer (exported) back as it was before the call and calls stopRun(), which hands over
+//   what the run recorded, as runWeave does.
 //   step(s) is JSON: { code, words, end }: what the whole step did in words, and its lists as it
 //   ended, read from the real nodes, in text.
 //
@@ -36,7 +46,9 @@
 //       source,       { file, first, last, line }: the function's lines and the write's; null where
 //                     nothing was observed
 //       stack,        the list functions running: "mergeLists › insertNode"
-//       after }       at a step's last write, what the step does after it before it ends; else ""
+//       after,        at a step's last write, what the step does after it before it ends, and at
+//                     the run's, the nodes it never released; else ""
+//       stopped }     at the last moment of a run that stopped, why; else ""
 //   answered(s, w, chosen, p) is the same where a learner answered the write's question with the
 //   node `chosen` (0 for null, or an answer that is no node) and the write stored another: both
 //   nodes outlined in the picture and the key, and with `saved`, that picture as savedPicture
@@ -84,6 +96,7 @@
 #include "draw/sources.hpp"
 #include "draw/svg_picture.hpp"
 #include "draw/words.hpp"
+#include "observe/code_choice.hpp"
 #include "observe/step.hpp"
 #include "observe/trace.hpp"
 #include "observe/trace_log.hpp"
@@ -125,6 +138,7 @@ std::string loading;  // the text of the table or the sources, as the page write
 std::optional<observe::SiteTable> table;
 draw::Sources sources;
 observe::Run lastRun;
+std::optional<observe::Recorder> recording;  // the run being performed
 std::vector<std::optional<draw::Layout>> layouts;
 std::optional<MomentCache> cached;
 std::string handed;  // the text last handed to the page
@@ -145,6 +159,26 @@ const char* handOver(std::string_view text) {
 
 const observe::SiteTable* sites() { return table ? &*table : nullptr; }
 
+std::string_view stopWord(observe::Stop stop) {
+    switch (stop) {
+        case observe::Stop::None:
+            return "";
+        case observe::Stop::ThroughNull:
+            return "null";
+        case observe::Stop::Released:
+            return "released";
+        case observe::Stop::Outside:
+            return "outside";
+        case observe::Stop::ReleasedTwice:
+            return "released-twice";
+        case observe::Stop::ReleasedNoNode:
+            return "released-no-node";
+        case observe::Stop::Bound:
+            return "bound";
+    }
+    return "";
+}
+
 bool withinCap(std::int32_t count) { return 0 <= count && count <= kValueCap; }
 
 template <typename List>
@@ -156,22 +190,60 @@ void writeValues(Json& json, const List& list) {
     json.close(']');
 }
 
-// Performs a run, `perform(observation)`, after releasing the last, so that two runs never take
-// memory at once; returns the run's JSON.
-template <typename Perform>
-const char* replaceRun(Perform perform) {
-    lastRun = {};
-    layouts.clear();
-    cached.reset();
-    lastRun = perform(observe::Observation{observe::beginRun(), sites()});
-    layouts.resize(lastRun.steps.size());
+// The run's JSON, as runWeave, runTurnabout and stopRun hand it over.
+const char* runJson() {
     Json json(handed);
     json.open('{').key("steps").open('[');
     for (const observe::Step& step : lastRun.steps) {
         json.open('{').field("code", step.code).field("writes", step.writes.size()).close('}');
     }
-    json.close(']').field("records", lastRun.records.size()).close('}');
+    json.close(']').field("records", lastRun.records.size()).key("stopped");
+    if (lastRun.stop == observe::Stop::None) {
+        json.null();
+    } else {
+        json.string(stopWord(lastRun.stop));
+    }
+    json.close('}');
     return handed.c_str();
+}
+
+// The code a run runs: the programs' own (-1), or the code-th of observe::mistakes(); null for a
+// mistake that is not there or not in `program`.
+std::optional<const observe::Mistake*> codeOf(std::int32_t code, bool weave) {
+    const std::span<const observe::Mistake> all = observe::mistakes();
+    if (code == -1) {
+        return nullptr;
+    }
+    if (code < 0 || static_cast<std::size_t>(code) >= all.size()) {
+        return std::nullopt;
+    }
+    const observe::Mistake& mistake = all[static_cast<std::size_t>(code)];
+    if (weave ? !mistake.inWeave : !mistake.inTurnabout) {
+        return std::nullopt;
+    }
+    return &mistake;
+}
+
+// Performs a run, `perform(recorder)`, with `code` in place of the list code's own, after releasing
+// the last run, so that two never take memory at once; returns the run's JSON. Where the observer
+// stops it, the page ends the call there and asks stopRun() for what it recorded.
+template <typename Perform>
+const char* replaceRun(const observe::Mistake* code, Perform perform) {
+    lastRun = {};
+    layouts.clear();
+    cached.reset();
+    recording.reset();
+    recording.emplace(observe::Observation{{}, sites(), observe::isLiveBlock});
+    recording->observation.observer =
+        observe::beginRun(recording->heads.data(), sizeof(recording->heads));
+    recording->output.observer = recording->observation.observer;
+    observe::useCode(code);
+    perform(*recording);
+    observe::useCode(nullptr);
+    lastRun = recording->finish();
+    recording.reset();
+    layouts.resize(lastRun.steps.size());
+    return runJson();
 }
 
 const char* refused(const std::string& why) {
@@ -325,7 +397,11 @@ const char* momentJson(std::int32_t step, std::int32_t write, const draw::Answer
     json.field("stack", observed(*chosen) ? draw::callStack(now, *table) : "")
         .field("after", observed(*chosen) && w + 1 == chosen->writes.size()
                             ? draw::afterWords(lastRun, *chosen, now)
-                            : "");
+                            : "")
+        .field("stopped",
+               observed(*chosen) && s + 1 == lastRun.steps.size() && w + 1 == chosen->writes.size()
+                   ? draw::stopWords(lastRun, *table)
+                   : "");
     if (answer != nullptr) {
         json.field("saved", draw::toSvg(picture, pictureName(words, now), true));
     }
@@ -530,7 +606,25 @@ LISTDEMO_EXPORT(facts) const char* facts() {
     writeValues(json, weave::kListBValues);
     json.close(']').key("turnabout").open('[');
     writeValues(json, turnabout::kListValues);
-    json.close(']').close('}').key("levels").open('[');
+    json.close(']').close('}').key("codes").open('[');
+    for (const observe::Mistake& mistake : observe::mistakes()) {
+        json.open('{')
+            .field("id", mistake.id)
+            .field("words", mistake.words)
+            .field("file", mistake.file)
+            .field("replaces", mistake.replaces)
+            .field("correctFile", mistake.correctFile)
+            .key("programs")
+            .open('[');
+        if (mistake.inWeave) {
+            json.string("weave");
+        }
+        if (mistake.inTurnabout) {
+            json.string("turnabout");
+        }
+        json.close(']').close('}');
+    }
+    json.close(']').key("levels").open('[');
     for (const draw::AskLevel& level : draw::askLevels()) {
         json.open('{').field("id", level.id).field("words", level.words).key("asks").open('[');
         for (const draw::Asked asked : level.asks) {
@@ -574,28 +668,50 @@ LISTDEMO_EXPORT(useSources) bool useSources() {
     return read.has_value();
 }
 
-LISTDEMO_EXPORT(runWeave) const char* runWeave(std::int32_t countA, std::int32_t countB) {
+LISTDEMO_EXPORT(runWeave)
+const char* runWeave(std::int32_t countA, std::int32_t countB, std::int32_t code) {
     if (!withinCap(countA) || !withinCap(countB)) {
         return refused("weave takes at most " + std::to_string(kValueCap) + " values a list");
     }
+    const std::optional<const observe::Mistake*> chosen = codeOf(code, true);
+    if (!chosen) {
+        return refused("weave has no such code");
+    }
     const std::span<const std::int32_t> all(values);
-    return replaceRun([&](observe::Observation observation) {
-        return observe::runWeave(
+    return replaceRun(*chosen, [&](observe::Recorder& recorder) {
+        observe::performWeave(
             all.first(static_cast<std::size_t>(countA)),
             all.subspan(static_cast<std::size_t>(countA), static_cast<std::size_t>(countB)),
-            observation);
+            recorder);
     });
 }
 
-LISTDEMO_EXPORT(runTurnabout) const char* runTurnabout(std::int32_t count) {
+LISTDEMO_EXPORT(runTurnabout) const char* runTurnabout(std::int32_t count, std::int32_t code) {
     if (!withinCap(count)) {
         return refused("turnabout takes at most " + std::to_string(kValueCap) + " values a list");
     }
-    return replaceRun([&](observe::Observation observation) {
-        return observe::runTurnabout(
-            std::span<const std::int32_t>(values).first(static_cast<std::size_t>(count)),
-            observation);
+    const std::optional<const observe::Mistake*> chosen = codeOf(code, false);
+    if (!chosen) {
+        return refused("turnabout has no such code");
+    }
+    return replaceRun(*chosen, [&](observe::Recorder& recorder) {
+        observe::performTurnabout(
+            std::span<const std::int32_t>(values).first(static_cast<std::size_t>(count)), recorder);
     });
+}
+
+// The run the observer stopped midway (the page has ended the call that performed it, and put the
+// stack back where it was): what it recorded, as runWeave and runTurnabout hand a run over.
+LISTDEMO_EXPORT(stopRun) const char* stopRun() {
+    observe::useCode(nullptr);
+    observe::endStoppedRun();
+    if (!recording) {
+        return "null";
+    }
+    lastRun = recording->finishStopped(static_cast<observe::Stop>(observe::traceLog().stopped));
+    recording.reset();
+    layouts.resize(lastRun.steps.size());
+    return runJson();
 }
 
 LISTDEMO_EXPORT(step) const char* step(std::int32_t step) {
