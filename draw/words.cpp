@@ -274,12 +274,15 @@ std::string stoppedWords(const Moment& after, const SiteTable& table) {
 
 // 65536 as "65,536".
 std::string withThousands(std::size_t number) {
-    std::string digits = std::to_string(number);
-    for (std::size_t at = digits.size(); at > 3;) {
-        at -= 3;
-        digits.insert(at, ",");
+    const std::string digits = std::to_string(number);
+    std::string grouped;
+    for (std::size_t at = 0; at < digits.size(); ++at) {
+        if (at > 0 && (digits.size() - at) % 3 == 0) {
+            grouped.push_back(',');
+        }
+        grouped.push_back(digits[at]);
     }
-    return digits;
+    return grouped;
 }
 
 // What the run left unreleased at its end, after its last step: "At the run's end, 4 nodes were
