@@ -285,22 +285,16 @@ std::string withThousands(std::size_t number) {
     return grouped;
 }
 
+}  // namespace
+
+std::vector<std::string> leakedNodes(const Run& run, const Step& step);
+
+namespace {
+
 // What the run left unreleased at its end, after its last step: "At the run's end, 4 nodes were
 // never released: 4, 3, 2 and 1." Empty for a run that released every node, or did not end.
 std::string leakedWords(const Run& run, const Step& step) {
-    if (&step != &run.steps.back() || run.stop != Stop::None) {
-        return "";
-    }
-    std::vector<std::pair<std::size_t, Address>> kept;
-    for (const auto& [address, state] : step.replayed.nodes) {
-        if (!state.released) {
-            kept.emplace_back(state.met, address);
-        }
-    }
-    std::sort(kept.begin(), kept.end());
-    std::vector<std::string> names;
-    std::transform(kept.begin(), kept.end(), std::back_inserter(names),
-                   [&](const auto& node) { return nameOf(step.replayed, node.second); });
+    const std::vector<std::string> names = leakedNodes(run, step);
     if (names.empty()) {
         return "";
     }
@@ -554,6 +548,23 @@ std::string afterWords(const Run& run, const Step& step, const Moment& last) {
         parts.empty() ? "" : listed(parts, "After this write, before the step ends, ", "; ") + ".";
     const std::string leaked = leakedWords(run, step);
     return words.empty() || leaked.empty() ? words + leaked : words + " " + leaked;
+}
+
+std::vector<std::string> leakedNodes(const Run& run, const Step& step) {
+    if (&step != &run.steps.back() || run.stop != Stop::None) {
+        return {};
+    }
+    std::vector<std::pair<std::size_t, Address>> kept;
+    for (const auto& [address, state] : step.replayed.nodes) {
+        if (!state.released) {
+            kept.emplace_back(state.met, address);
+        }
+    }
+    std::sort(kept.begin(), kept.end());
+    std::vector<std::string> names;
+    std::transform(kept.begin(), kept.end(), std::back_inserter(names),
+                   [&](const auto& node) { return nameOf(step.replayed, node.second); });
+    return names;
 }
 
 std::string stopWords(const Run& run, const SiteTable& table) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "observe/moment.hpp"
 #include "observe/step.hpp"
@@ -56,6 +57,10 @@ std::optional<SourcePlace> sourceOf(const observe::Written& written,
 // moment stands.
 std::string afterWords(const observe::Run& run, const observe::Step& step,
                        const observe::Moment& last);
+
+// The nodes the run never released, by name in the order they were met, where `step` is its last
+// and it ended (a run that stopped did not); empty else.
+std::vector<std::string> leakedNodes(const observe::Run& run, const observe::Step& step);
 
 // Why the run stopped, for its last moment, where it did: at an access the page does not let the
 // list code make, or at the most records a run may make, with the loop that went on and what it

@@ -1,5 +1,6 @@
 #include "observe/recorder.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace observe {
@@ -31,16 +32,21 @@ void inheritUnwritten(Moment& start, const Moment& before) {
 // A node lost in a step stays lost, and in the pictures, in the steps after it, where no list
 // reaches it to be read from the real nodes.
 void inheritLost(Moment& start, const Moment& before) {
+    std::vector<std::pair<std::size_t, Address>> lost;  // in the order the step before met them
     for (const auto& [address, state] : before.nodes) {
         if (state.lost && !start.nodes.contains(address)) {
-            NodeState kept = state;
-            kept.made = false;
-            kept.nextSetInStep = false;
-            kept.dataRead = false;
-            kept.passedBy.clear();
-            kept.met = start.nodes.size();
-            start.nodes[address] = kept;
+            lost.emplace_back(state.met, address);
         }
+    }
+    std::sort(lost.begin(), lost.end());
+    for (const auto& [met, address] : lost) {
+        NodeState kept = before.nodes.at(address);
+        kept.made = false;
+        kept.nextSetInStep = false;
+        kept.dataRead = false;
+        kept.passedBy.clear();
+        kept.met = start.nodes.size();
+        start.nodes[address] = kept;
     }
 }
 

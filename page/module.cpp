@@ -30,8 +30,10 @@
 //   the module's "trace" import (fault, or full for the bound) does not return: the page puts the
 //   stack pointer (exported) back as it was before the call and calls stopRun(), which hands over
 //   what the run recorded, as runWeave does.
-//   step(s) is JSON: { code, words, end }: what the whole step did in words, and its lists as it
-//   ended, read from the real nodes, in text.
+//   step(s) is JSON: { code, words, end, notable }: what the whole step did in words, its lists as
+//   it ended, read from the real nodes, in text, and its moments that release a node, read what
+//   nothing wrote, lose nodes or stop the run: [{ write, effect, file, line, lost }] (as a
+//   moment's, below), found without drawing one.
 //
 //   A moment, just after write w (from 0) of step s (0 for a step that writes nothing), as the
 //   page shows it to a learner who watches (p 0) or who predicts each write (p 1: a node made in
@@ -48,7 +50,12 @@
 //       stack,        the list functions running: "mergeLists › insertNode"
 //       after,        at a step's last write, what the step does after it before it ends, and at
 //                     the run's, the nodes it never released; else ""
-//       stopped }     at the last moment of a run that stopped, why; else ""
+//       stopped,      at the last moment of a run that stopped, why; else ""
+//       effect,       what the write did: "variable", "value", "link", "head", "memory",
+//                     "release", "unwritten" (a read of what nothing wrote), "stopped" (where the
+//                     run stopped); "" at a step that writes nothing
+//       lost,         the nodes the write left that nothing reaches any more, by name
+//       leaked }      at the run's last moment, where it ended, the nodes it never released
 //   answered(s, w, chosen, p) is the same where a learner answered the write's question with the
 //   node `chosen` (0 for null, or an answer that is no node) and the write stored another: both
 //   nodes outlined in the picture and the key, and with `saved`, that picture as savedPicture
@@ -158,6 +165,32 @@ const char* handOver(std::string_view text) {
 }
 
 const observe::SiteTable* sites() { return table ? &*table : nullptr; }
+
+// What a moment's write did, as the page names it.
+std::string_view effectWord(observe::Effect effect) {
+    switch (effect) {
+        case observe::Effect::Variable:
+            return "variable";
+        case observe::Effect::Data:
+            return "value";
+        case observe::Effect::Next:
+            return "link";
+        case observe::Effect::Head:
+            return "head";
+        case observe::Effect::Memory:
+            return "memory";
+        case observe::Effect::Release:
+            return "release";
+        case observe::Effect::Unwritten:
+            return "unwritten";
+        case observe::Effect::Stopped:
+            return "stopped";
+        case observe::Effect::None:
+        case observe::Effect::Entry:
+            return "";
+    }
+    return "";
+}
 
 std::string_view stopWord(observe::Stop stop) {
     switch (stop) {
@@ -401,7 +434,21 @@ const char* momentJson(std::int32_t step, std::int32_t write, const draw::Answer
         .field("stopped",
                observed(*chosen) && s + 1 == lastRun.steps.size() && w + 1 == chosen->writes.size()
                    ? draw::stopWords(lastRun, *table)
-                   : "");
+                   : "")
+        .field("effect", observed(*chosen) ? effectWord(now.written.effect) : "")
+        .key("lost")
+        .open('[');
+    for (const observe::Address node :
+         observed(*chosen) ? now.justLost : std::vector<observe::Address>{}) {
+        json.string(draw::nameOf(now, node));
+    }
+    json.close(']').key("leaked").open('[');
+    for (const std::string& node : w + 1 == std::max<std::size_t>(1, chosen->writes.size())
+                                       ? draw::leakedNodes(lastRun, *chosen)
+                                       : std::vector<std::string>{}) {
+        json.string(node);
+    }
+    json.close(']');
     if (answer != nullptr) {
         json.field("saved", draw::toSvg(picture, pictureName(words, now), true));
     }
@@ -719,12 +766,55 @@ LISTDEMO_EXPORT(step) const char* step(std::int32_t step) {
     if (chosen == nullptr) {
         return "null";
     }
+    // Its moments that tell of a mistake, or of a release, found by walking its writes alone.
+    struct Notable {
+        std::size_t write;
+        std::string_view effect;
+        draw::SourcePlace place;
+        std::vector<std::string> lost;
+    };
+    std::vector<Notable> notable;
+    if (observed(*chosen)) {
+        std::size_t write = 0;
+        observe::walkWrites(
+            lastRun, *chosen, *table, [&](const observe::Moment& moment, std::size_t) {
+                const observe::Effect effect = moment.written.effect;
+                const bool tells = effect == observe::Effect::Release ||
+                                   effect == observe::Effect::Unwritten ||
+                                   effect == observe::Effect::Stopped || !moment.justLost.empty();
+                const std::optional<draw::SourcePlace> place =
+                    draw::sourceOf(moment.written, *table);
+                if (tells && place) {
+                    Notable found{write, effectWord(effect), *place, {}};
+                    for (const observe::Address node : moment.justLost) {
+                        found.lost.push_back(draw::nameOf(moment, node));
+                    }
+                    notable.push_back(std::move(found));
+                }
+                ++write;
+            });
+    }
     Json json(handed);
     json.open('{')
         .field("code", chosen->code)
         .field("words", draw::stepWords(lastRun, *chosen, sites()))
         .field("end", draw::textOf(chosen->end, nullptr))
-        .close('}');
+        .key("notable")
+        .open('[');
+    for (const Notable& each : notable) {
+        json.open('{')
+            .field("write", each.write)
+            .field("effect", each.effect)
+            .field("file", each.place.file)
+            .field("line", each.place.line)
+            .key("lost")
+            .open('[');
+        for (const std::string& node : each.lost) {
+            json.string(node);
+        }
+        json.close(']').close('}');
+    }
+    json.close(']').close('}');
     return handed.c_str();
 }
 

@@ -1,0 +1,278 @@
+// The classic mistakes run in the page's module: what each does to the lists at its moment (the
+// nodes it loses and the write that loses them, the access where the run stops, what it leaves
+// unreleased), against the same file built natively and run under AddressSanitizer,
+// UndefinedBehaviorSanitizer and memcheck (tests/mistakes/native.mjs, which needs the sanitize-clang
+// and ci builds: LISTDEMO_SANITIZED and LISTDEMO_BUILD name others, LISTDEMO_SANITIZED=none leaves
+// the comparison out); and that no mistake harms the module: a stopped run leaves it, and the other
+// section's, as they were.
+import assert from "node:assert/strict";
+import { existsSync } from "node:fs";
+import { test } from "node:test";
+import { nativeDiagnosis } from "../mistakes/native.mjs";
+import { openModule, ownValues, sources } from "./module.mjs";
+
+const module = await openModule();
+const defaults = ownValues(module);
+const own = { weave: [defaults[0], defaults[1]], turnabout: [defaults[2]] };
+
+// The line of `file` whose trimmed code is, or begins with, `statement`: one line only.
+function lineOf(file, statement) {
+  const found = sources[file].split("\n").flatMap((line, i) => (line.trim().startsWith(statement) ? [i + 1] : []));
+  assert.equal(found.length, 1, `${statement} stands once in ${file}`);
+  return found[0];
+}
+
+// Every moment of a run, with its step and write.
+function momentsOf(lists, ran) {
+  return ran.steps.flatMap((step, s) =>
+    Array.from({ length: Math.max(1, step.writes) }, (_, w) => ({ s, w, moment: lists.moment(s, w) })),
+  );
+}
+
+// What the page shows of a mistake's run, in the terms of a native diagnosis: from its steps'
+// notable moments, and its last moment.
+function pageDiagnosis(lists, program, code, values = own[program]) {
+  const ran = lists.run(program, values, code);
+  const notable = ran.steps.flatMap((_, s) => lists.step(s).notable.map((each) => ({ ...each, s })));
+  const s = ran.steps.length - 1;
+  const last = lists.moment(s, Math.max(0, ran.steps[s].writes - 1));
+  const kinds = { null: "null", released: "freed", outside: "wild" };
+  const fault =
+    last.effect === "stopped" && ran.stopped in kinds
+      ? {
+          kind: kinds[ran.stopped],
+          access: /the run stops at a write/.test(last.words) ? "write" : "read",
+          file: last.source.file,
+          line: last.source.line,
+        }
+      : null;
+  return {
+    ran,
+    last,
+    fault,
+    endless: ran.stopped === "bound",
+    leaked: ran.stopped === null ? last.leaked : null,
+    unwritten: notable.filter((each) => each.effect === "unwritten").map((each) => `${each.file}:${each.line}`),
+    lost: notable
+      .filter((each) => each.lost.length > 0)
+      .map((each) => ({ at: `${each.file}:${each.line}`, nodes: each.lost })),
+  };
+}
+
+const byProgram = module.facts.codes.flatMap((code) => code.programs.map((program) => [program, code]));
+
+test("every mistake is offered to the programs that call the function it replaces, and runs", () => {
+  assert.ok(byProgram.filter(([program]) => program === "weave").length >= 4);
+  assert.ok(byProgram.filter(([program]) => program === "turnabout").length >= 4);
+  for (const [program, code] of byProgram) {
+    assert.ok(sources[code.file], `${code.file} is among the sources the page shows`);
+    const ran = module.run(program, own[program], code.id);
+    assert.ok(ran.steps.length > 0, `${program} with ${code.id}`);
+  }
+  assert.throws(() => module.run("weave", own.weave, "reverse-forgets-header"), RangeError, "not weave's");
+});
+
+// What each mistake does, at its moment, on the programs' own values (or the row's): the nodes it
+// loses, at the line of the write that loses them; where it stops and why; what it never releases.
+const consequences = [
+  {
+    code: "build-forgets-to-advance",
+    program: "turnabout",
+    lost: [
+      ["turnabout/mistakes/build_forgets_to_advance.cpp", "last->next = createNode(value);", ["1"]],
+      ["turnabout/mistakes/build_forgets_to_advance.cpp", "last->next = createNode(value);", ["2"]],
+      ["turnabout/mistakes/build_forgets_to_advance.cpp", "last->next = createNode(value);", ["3"]],
+    ],
+    leaked: ["1", "2", "3"],
+  },
+  {
+    code: "reverse-relinks-before-keeping",
+    program: "turnabout",
+    lost: [["turnabout/mistakes/reverse_relinks_before_keeping.cpp", "current->next = previous;", ["2", "3", "4"]]],
+    leaked: ["2", "3", "4"],
+  },
+  {
+    // The reversed nodes are held by previous until reverseList returns: the first write after it
+    // finds them lost.
+    code: "reverse-forgets-header",
+    program: "turnabout",
+    lost: [["output/write_values.cpp", "for (const Node* node = first;", ["2", "3", "4"]]],
+    leaked: ["2", "3", "4"],
+  },
+  {
+    code: "reverse-stops-one-early",
+    program: "turnabout",
+    lost: [["output/write_values.cpp", "for (const Node* node = first;", ["4"]]],
+    leaked: ["4"],
+  },
+  {
+    // The header's link goes with it: the elements behind it are lost as it is released.
+    code: "free-only-header",
+    program: "turnabout",
+    lost: [
+      [
+        "turnabout/mistakes/free_only_header.cpp",
+        "void freeList(Node* header) { std::free(header); }",
+        ["1", "2", "3", "4"],
+      ],
+    ],
+    leaked: ["4", "3", "2", "1"],
+  },
+  {
+    // 36 first: 12 is then linked in after 0 before it takes 0's link, which led to 36.
+    code: "insert-links-before-reading",
+    program: "weave",
+    values: [[36, 12], []],
+    lost: [["weave/mistakes/insert_links_before_reading.cpp", "current->next = node;", ["36"]]],
+    stopped: "bound",
+  },
+  {
+    code: "insert-walks-off-end",
+    program: "weave",
+    stopped: "null",
+    at: ["weave/mistakes/insert_walks_off_end.cpp", "while (current->next->data < value) {"],
+    says: /: the run stops at a read through null \(the link of 0 is null\)/,
+  },
+  {
+    code: "free-then-clear-link",
+    program: "weave",
+    stopped: "released",
+    at: ["weave/mistakes/free_then_clear_link.cpp", "node->next = nullptr;"],
+    says: /: the run stops at a write of 0, which was released at line \d+ of weave\/mistakes\/free_then_clear_link\.cpp/,
+  },
+  {
+    code: "create-node-leaves-link",
+    program: "turnabout",
+    stopped: "outside",
+    at: ["output/write_values.cpp", "cursor = std::to_chars(cursor, end, node->data).ptr;"],
+    says: /: the run stops at a read at 0xbebebebe, which is no node/,
+    unwritten: [["output/write_values.cpp", "for (const Node* node = first;"]],
+  },
+  {
+    code: "reverse-starts-at-header",
+    program: "turnabout",
+    stopped: "bound",
+    says: /, node going round 3, 2, 1, header, 4 again and again\.$/,
+  },
+];
+
+test("each mistake's consequence at its moment: the nodes lost and the write that lost them, where it stops, what it leaks", () => {
+  for (const row of consequences) {
+    const name = `${row.program} with ${row.code}`;
+    const page = pageDiagnosis(module, row.program, row.code, row.values);
+    const expectedLost = (row.lost ?? []).map(([file, statement, nodes]) => ({
+      at: `${file}:${lineOf(file, statement)}`,
+      nodes,
+    }));
+    assert.deepEqual(
+      page.lost.map(({ at, nodes }) => ({ at, nodes: [...nodes].sort() })),
+      expectedLost.map(({ at, nodes }) => ({ at, nodes: [...nodes].sort() })),
+      `${name}: lost`,
+    );
+    assert.equal(page.ran.stopped, row.stopped ?? null, `${name}: stopped`);
+    const { last } = page;
+    if (row.at) {
+      const [file, statement] = row.at;
+      assert.deepEqual(
+        [last.source.file, last.source.line],
+        [file, lineOf(file, statement)],
+        `${name}: where it stops`,
+      );
+      assert.equal(last.effect, "stopped");
+    }
+    if (row.says) {
+      assert.match(`${last.words} ${last.stopped}`, row.says, name);
+    }
+    if (row.stopped) {
+      assert.notEqual(last.stopped, "", `${name}: its last moment says why the run stopped`);
+    }
+    assert.deepEqual(page.leaked ?? [], row.leaked ?? [], `${name}: leaked`);
+    if (row.leaked) {
+      assert.match(last.after, new RegExp(`At the run's end, ${row.leaked.length} nodes? (was|were) never released`));
+    }
+    for (const [file, statement] of row.unwritten ?? []) {
+      assert.ok(page.unwritten.includes(`${file}:${lineOf(file, statement)}`), `${name}: ${page.unwritten}`);
+    }
+  }
+  // The programs' own code loses, leaks and stops nothing.
+  for (const program of ["weave", "turnabout"]) {
+    const page = pageDiagnosis(module, program, "as-written");
+    assert.deepEqual([page.lost, page.leaked, page.ran.stopped, page.unwritten], [[], [], null, []], program);
+  }
+});
+
+const sanitized = process.env.LISTDEMO_SANITIZED ?? "build/sanitize-clang";
+const withoutSanitizers =
+  sanitized === "none"
+    ? "LISTDEMO_SANITIZED=none"
+    : !existsSync(sanitized)
+      ? `no sanitized build at ${sanitized}: build it with cmake --workflow --preset sanitize-clang`
+      : false;
+
+test(
+  "every mistake's diagnosis agrees with the native sanitizers' and memcheck's: the same fault at the same line, the same leaks",
+  { skip: withoutSanitizers },
+  async () => {
+    for (const [program, code] of byProgram) {
+      const name = `${program} with ${code.id}`;
+      const page = pageDiagnosis(module, program, code.id);
+      const native = await nativeDiagnosis(program, code.id, {
+        sanitized,
+        plain: process.env.LISTDEMO_BUILD ?? "build/ci",
+      });
+      assert.equal(page.endless, native.endless, `${name}: a run that never ends stops at the record bound`);
+      if (native.fault === null || page.fault === null) {
+        assert.deepEqual(page.fault, native.fault, `${name}: a fault on one side only`);
+      } else {
+        assert.equal(page.fault.kind, native.fault.kind, `${name}: kind`);
+        assert.deepEqual([page.fault.file, page.fault.line], [native.fault.file, native.fault.line], `${name}: line`);
+        if (native.fault.access !== null) {
+          assert.equal(page.fault.access, native.fault.access, `${name}: access`);
+        }
+      }
+      if (native.leaked !== null && page.leaked !== null) {
+        assert.equal(page.leaked.length, native.leaked, `${name}: leaked`);
+      }
+      // memcheck names the uses of what was never written; the page names each read of it, and the
+      // access it stops at.
+      const seen = [...page.unwritten, ...(page.fault ? [`${page.fault.file}:${page.fault.line}`] : [])];
+      for (const { file, line } of native.unwritten) {
+        assert.ok(seen.includes(`${file}:${line}`), `${name}: memcheck's ${file}:${line} is not among ${seen}`);
+      }
+    }
+  },
+);
+
+// The moments of a run, where the memory happens to hold its nodes left out.
+const unplaced = (lists, ran) =>
+  momentsOf(lists, ran)
+    .map(({ moment }) => JSON.stringify(moment).replace(/data-node=\\"\d+\\"/g, "data-node"))
+    .join("\n");
+
+test("no mistake harms the module: after a run it stopped, its own code runs exactly as in a fresh module, and the other section's module is as it was", async () => {
+  const other = await openModule();
+  const otherRan = other.run("turnabout", own.turnabout);
+  const otherBefore = unplaced(other, otherRan);
+  const fresh = await openModule();
+  const expected = Object.fromEntries(
+    ["weave", "turnabout"].map((program) => [program, unplaced(fresh, fresh.run(program, own[program]))]),
+  );
+  for (const [program, code] of byProgram) {
+    const lists = await openModule();
+    const ran = lists.run(program, own[program], code.id);
+    const again = lists.run(program, own[program]);
+    assert.equal(again.stopped, null, `${code.id}: the own code after it`);
+    assert.equal(unplaced(lists, again), expected[program], `${program} after ${code.id} (${ran.stopped})`);
+  }
+  assert.equal(unplaced(other, otherRan), otherBefore, "the other section's module");
+});
+
+test("a write to a released node is stopped before it lands: the picture at the stop shows the node as its release left it", () => {
+  const ran = module.run("weave", own.weave, "free-then-clear-link");
+  const s = ran.steps.length - 1;
+  const stop = module.plan(s, ran.steps[s].writes - 1);
+  const before = module.plan(s, ran.steps[s].writes - 2);
+  const freed = (plan) => plan.nodes.filter((node) => node.released).map((node) => [node.node, node.link]);
+  assert.deepEqual(freed(stop), freed(before), "no released node's link changed at the stop");
+  assert.ok(freed(stop).length > 0);
+});
