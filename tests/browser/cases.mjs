@@ -7,7 +7,10 @@
 //   setViewport({ width, height }), goTo(fragment) (the address's fragment changed, as a link
 //   followed within the page changes it), evaluateIn(program, fn, arg) -> fn(the section's
 //   element, arg) run in the page, read(program, what), field(program, label) -> { value, error,
-//   invalid }, disabled(program, button), focused() -> the accessible name of what has the focus
+//   invalid }, disabled(program, button), focused() -> the accessible name of what has the focus,
+//   holdTimers() (before open: the page's setTimeout and clearTimeout are holdPageTimers's, so
+//   that its timers, Play's ticks among them, wait for the case), runTimers(ms) (the page's time
+//   moved on by ms: each timer that falls due runs, and finishes what it started, before the next)
 // where `what` is one of: step, write, output, problem, shown (the note of which run is shown),
 // picture (its accessible name), said (the write's sentence beside it), announcement (what the
 // live region says), text (the picture in words), stack, where, line (the source line marked as
@@ -28,6 +31,42 @@ export function pageToTest() {
     throw new Error(`${page} is not there: build it with \`cmake --workflow --preset page\` (or tools/make-docs)`);
   }
   return pathToFileURL(page).href;
+}
+
+// In the page, before its script runs: setTimeout and clearTimeout whose timers fire only when the
+// case moves the page's time on, with heldTimers.runFor(ms); each timer due by then runs in the
+// order due, and the promise it returns (a tick of Play renders the moment) settles before the next.
+// A case that plays then reads the page between ticks however slow the machine.
+export function holdPageTimers() {
+  const waiting = new Map();
+  let now = 0;
+  let made = 0;
+  window.setTimeout = (callback, delay = 0, ...args) => {
+    made += 1;
+    waiting.set(made, { due: now + Math.max(0, Number(delay) || 0), callback, args });
+    return made;
+  };
+  window.clearTimeout = (id) => {
+    waiting.delete(id);
+  };
+  window.heldTimers = {
+    async runFor(ms) {
+      const end = now + ms;
+      for (;;) {
+        const [next] = [...waiting]
+          .filter(([, timer]) => timer.due <= end)
+          .sort(([first, a], [second, b]) => a.due - b.due || first - second);
+        if (next === undefined) {
+          break;
+        }
+        const [id, timer] = next;
+        waiting.delete(id);
+        now = timer.due;
+        await timer.callback(...timer.args);
+      }
+      now = end;
+    },
+  };
 }
 
 // What the built program writes, byte for byte; LISTDEMO_BUILD names the build (default build/ci).
@@ -567,13 +606,17 @@ export const cases = [
   {
     name: "under Play, only a step it begins is said; a step button stops it",
     async run(page) {
+      // Play ticks only when the case moves the page's time on: at 20 writes a second, every 50 ms.
+      await page.holdTimers();
       await page.open("#turnabout-at=1.27");
       await page.select("turnabout", "Speed", "20 writes a second");
       await page.evaluateIn("turnabout", listenToLive);
       await page.click("turnabout", "Play");
-      await until(() => page.read("turnabout", "step"), "Step 2 of 4");
+      await page.runTimers(150);
+      assert.equal(await page.read("turnabout", "step"), "Step 2 of 4", "the last two writes of step 1, then step 2");
       assert.equal(await page.read("turnabout", "announcement"), "Step 2 of 4 begins");
-      await until(() => page.read("turnabout", "step"), "Step 3 of 4");
+      await page.runTimers(250);
+      assert.equal(await page.read("turnabout", "step"), "Step 3 of 4", "the four other writes of step 2, then step 3");
       assert.equal(await page.read("turnabout", "announcement"), "Step 3 of 4 begins");
       assert.deepEqual(
         await page.evaluateIn("turnabout", listenToLive),
@@ -587,7 +630,7 @@ export const cases = [
         await until(() => page.evaluateIn("turnabout", playLabelIn), "Pause");
         await page.click("turnabout", button);
         const at = `${await page.read("turnabout", "step")} ${await page.read("turnabout", "write")}`;
-        await new Promise((done) => setTimeout(done, 250));
+        await page.runTimers(250);
         assert.equal(
           `${await page.read("turnabout", "step")} ${await page.read("turnabout", "write")}`,
           at,
@@ -603,7 +646,7 @@ export const cases = [
       await page.focusButton("turnabout", "Pause");
       await page.press("Home");
       assert.equal(await page.evaluateIn("turnabout", playLabelIn), "Play");
-      await new Promise((done) => setTimeout(done, 1200));
+      await page.runTimers(1200);
       assert.equal(await page.read("turnabout", "write"), "Write 1 of 24");
     },
   },
