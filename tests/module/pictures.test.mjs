@@ -129,7 +129,7 @@ const samePoints = (d, points) => {
 const roleClass = { root: "root", heads: "heads", caption: "caption", value: "value", name: "name" };
 
 // Everything of the plan in the SVG, each taken once: what is left is the paper, the title, the style
-// and, in a picture saved with its key, the key's samples.
+// and, in a picture saved with its key, the key's swatches.
 function leftOver(plan, svg, withKey, where) {
   const [root, ...elements] = elementsOf(svg);
   assert.deepEqual(
@@ -146,11 +146,11 @@ function leftOver(plan, svg, withKey, where) {
       `${where}: the part to follow`,
     );
   }
-  const left = new Set(elements.filter((e) => e.tag !== "title" && e.tag !== "style" && !e.classes.has("paper")));
+  const unplanned = new Set(elements.filter((e) => e.tag !== "title" && e.tag !== "style" && !e.classes.has("paper")));
   const take = (what, matches) => {
-    const found = [...left].find(matches);
+    const found = [...unplanned].find(matches);
     assert.ok(found, `${where}: ${what} is not written where the plan puts it`);
-    left.delete(found);
+    unplanned.delete(found);
     return found;
   };
   const words = [
@@ -215,11 +215,11 @@ function leftOver(plan, svg, withKey, where) {
   for (const { path } of setBy(plan, "this").filter((drawn) => drawn.role !== "variable")) {
     take(`the trail of ${path}`, (e) => e.tag === "path" && e.classes.has("trail") && e.a.d === path);
   }
-  return [...left];
+  return [...unplanned];
 }
 
 // The area a written element takes at most: a box's, a path's through the ends of its commands, or
-// a word's, each glyph of it no wider than an em and its line no taller.
+// a word's, each glyph of it no wider than an em, from an em above its baseline to a quarter below.
 function reachOf({ tag, a, text }) {
   if (tag === "rect") {
     return {
@@ -238,7 +238,7 @@ function reachOf({ tag, a, text }) {
   return { left: x, top: Number(a.y) - size, right: x + width, bottom: Number(a.y) + size / 4 };
 }
 
-test("each picture is its plan written, and its key the plan's: every box, word, arrow and band where the plan puts it and marked as it marks them, and besides, only the key's samples, each in its own line of the key, left of its words", () => {
+test("each picture is its plan written, and its key the plan's: every box, word, arrow and band where the plan puts it and marked as it marks them, and besides, only a swatch in each line of the key, left of its words", () => {
   for (const { where, write } of moments) {
     const { plan } = write;
     assert.deepEqual(
@@ -247,39 +247,37 @@ test("each picture is its plan written, and its key the plan's: every box, word,
       `${where}: the key beside the picture`,
     );
     assert.deepEqual(leftOver(plan, write.shown, false, where), [], `${where}: the picture as the page shows it`);
-    const samples = leftOver(plan, write.picture, true, where);
-    assert.ok(samples.length >= plan.key.length, `${where}: a sample for each line of the key`);
-    const lines = plan.key.map(({ swatch }, i) => {
-      const words = plan.keyLabels.filter(
-        ({ y }) => y >= swatch.y && y < (plan.key[i + 1]?.swatch.y ?? plan.heightWithKey),
-      );
-      assert.ok(words.length > 0, `${where}: the key's line «${plan.key[i].meaning}» has its words`);
-      return {
-        left: 0,
-        top: swatch.y,
-        right: Math.min(...words.map(({ area }) => area.left)),
-        bottom: plan.key[i + 1]?.swatch.y ?? plan.heightWithKey,
-      };
+    // Each line of the key, from its swatch's top to the next line's: left of its words.
+    const lines = plan.key.map(({ meaning, swatch }, i) => {
+      const bottom = plan.key[i + 1]?.swatch.y ?? plan.heightWithKey;
+      const words = plan.keyLabels.filter(({ y }) => y >= swatch.y && y < bottom);
+      assert.ok(words.length > 0, `${where}: the key's line «${meaning}» has its words`);
+      return { meaning, left: 0, top: swatch.y, right: Math.min(...words.map(({ area }) => area.left)), bottom };
     });
+    const shown = new Set();
     const words = wordsOf(plan, true);
-    for (const sample of samples) {
-      assert.notEqual(sample.tag, "circle", `${where}: a dot the plan does not have`);
-      assert.equal(sample.node, null, `${where}: a node's part the plan does not have`);
-      const reach = reachOf(sample);
+    for (const swatch of leftOver(plan, write.picture, true, where)) {
+      const what = `${where}: ${swatch.tag} ${JSON.stringify(swatch.a)}`;
+      assert.ok(swatch.tag !== "circle" && swatch.node === null, `${what}, which the plan does not have`);
+      const reach = reachOf(swatch);
       // A word's line is told by its baseline; anything else lies wholly in its line.
       const [top, bottom] =
-        sample.tag === "text" ? [Number(sample.a.y), Number(sample.a.y)] : [reach.top, reach.bottom];
-      assert.ok(
-        lines.some(
-          (line) => reach.left >= line.left && reach.right <= line.right && top >= line.top && bottom <= line.bottom,
-        ),
-        `${where}: a sample of the key (${sample.tag} ${JSON.stringify(sample.a)}) outside its line`,
+        swatch.tag === "text" ? [Number(swatch.a.y), Number(swatch.a.y)] : [reach.top, reach.bottom];
+      const line = lines.find(
+        (l) => reach.left >= l.left && reach.right <= l.right && top >= l.top && bottom <= l.bottom,
       );
-      assert.ok(inside(reach, pictureArea(plan, true), 0.5), `${where}: a sample of the key reaches past the picture`);
+      assert.ok(line, `${what} is in no line of the key, left of its words`);
+      shown.add(line.meaning);
+      assert.ok(inside(reach, pictureArea(plan, true), 0.5), `${what} reaches past the picture`);
       for (const other of [...words.map(({ area }) => area), ...plan.arrows.map(({ headArea }) => headArea)]) {
-        assert.ok(!overlap(reach, other, 0.5), `${where}: a sample of the key (${sample.tag}) on the picture's own`);
+        assert.ok(!overlap(reach, other, 0.5), `${what} lies on what the plan placed`);
       }
     }
+    assert.deepEqual(
+      lines.filter(({ meaning }) => !shown.has(meaning)).map(({ meaning }) => meaning),
+      [],
+      `${where}: lines of the key without their swatch`,
+    );
   }
 });
 
