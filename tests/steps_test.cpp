@@ -24,52 +24,46 @@ using Values = std::vector<std::int32_t>;
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
-// The texts of the elements of one class in a picture, in the order drawn.
-std::vector<std::string> textsOf(const std::string& svg, const std::string& kind) {
-    const std::regex text("<text [^>]*class=\"[^\"]*\\b" + kind +
-                          "\\b[^\"]*\"[^>]*>([^<]*)</text>");
+// The words of one role in a picture's plan, in the order drawn.
+std::vector<std::string> textsOf(const draw::Picture& picture, draw::TextRole role) {
     std::vector<std::string> found;
-    for (auto at = std::sregex_iterator(svg.begin(), svg.end(), text); at != std::sregex_iterator();
-         ++at) {
-        found.push_back((*at)[1]);
+    for (const draw::Label& label : picture.labels) {
+        if (label.role == role) {
+            found.push_back(label.text);
+        }
     }
     return found;
 }
 
-// The picture of a step's end, as the page draws it where nothing was observed.
-std::string pictureOf(const observe::Run& run, const observe::Step& step) {
-    return draw::toSvg(draw::planOf(draw::layoutOf(run, step, nullptr), step, step.end, nullptr),
-                       step.code, true);
+// The picture of a step's end, planned as the page plans it where nothing was observed.
+draw::Picture pictureOf(const observe::Run& run, const observe::Step& step) {
+    return draw::planOf(draw::layoutOf(run, step, nullptr), step, step.end, nullptr);
 }
 
 // What a picture draws, lane after lane, as a reader sees it: each root's name, then the values
 // that stand in its row (under it and above the next root's name), from left to right.
-std::vector<std::string> drawnLanes(const std::string& svg) {
-    struct Placed {
-        double x;
-        double y;
-        std::string text;
-    };
-    const std::regex text(
-        R"re(<text x="([-0-9.]+)" y="([-0-9.]+)"[^>]*class="[^"]*\b(root|value)\b[^"]*"[^>]*>([^<]*)</text>)re");
-    std::vector<Placed> roots;
-    std::vector<Placed> values;
-    for (auto at = std::sregex_iterator(svg.begin(), svg.end(), text); at != std::sregex_iterator();
-         ++at) {
-        Placed placed{std::stod((*at)[1]), std::stod((*at)[2]), (*at)[4]};
-        ((*at)[3] == "root" ? roots : values).push_back(placed);
+std::vector<std::string> drawnLanes(const draw::Picture& picture) {
+    std::vector<const draw::Label*> roots;
+    for (const draw::Label& label : picture.labels) {
+        if (label.role == draw::TextRole::Root) {
+            roots.push_back(&label);
+        }
     }
-    const auto byY = [](const Placed& a, const Placed& b) { return a.y < b.y; };
-    std::sort(roots.begin(), roots.end(), byY);
+    std::vector<const draw::Label*> values;
+    for (const draw::NodePicture& node : picture.nodes) {
+        values.push_back(&node.value);
+    }
+    std::sort(roots.begin(), roots.end(),
+              [](const draw::Label* a, const draw::Label* b) { return a->at.y < b->at.y; });
     std::sort(values.begin(), values.end(),
-              [](const Placed& a, const Placed& b) { return a.x < b.x; });
+              [](const draw::Label* a, const draw::Label* b) { return a->at.x < b->at.x; });
     std::vector<std::string> found;
     for (std::size_t i = 0; i < roots.size(); ++i) {
-        found.push_back(roots[i].text);
-        const double below = i + 1 < roots.size() ? roots[i + 1].y : 1e9;
-        for (const Placed& value : values) {
-            if (roots[i].y < value.y && value.y < below) {
-                found.push_back(value.text);
+        found.push_back(roots[i]->text);
+        const double below = i + 1 < roots.size() ? roots[i + 1]->at.y : 1e9;
+        for (const draw::Label* value : values) {
+            if (roots[i]->at.y < value->at.y && value->at.y < below) {
+                found.push_back(value->text);
             }
         }
     }
@@ -222,7 +216,8 @@ TEST_P(TurnaboutSteps, ShowTheListBehindItsHeaderThenReversed) {
     EXPECT_EQ(draw::textOf(reversal.end, nullptr), chainText("list", reversed, "header"));
     // Each node keeps its place: the picture of the end stands in the order the step began with.
     EXPECT_EQ(drawnLanes(pictureOf(run, reversal)), headerLane(values));
-    EXPECT_EQ(textsOf(pictureOf(run, reversal), "caption"), (std::vector<std::string>{"header"}));
+    EXPECT_EQ(textsOf(pictureOf(run, reversal), draw::TextRole::Caption),
+              (std::vector<std::string>{"header"}));
 
     // Its nodes are gone: where nothing observed the release, the step ends as it began.
     const observe::Step& released = run.steps[3];
@@ -244,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TurnaboutSteps,
 TEST(Pictures, CarryEveryColourAsAnAttribute) {
     const observe::Run run = observe::runWeave(Values{12, 36}, Values{22});
     for (const observe::Step& step : run.steps) {
-        const std::string svg = pictureOf(run, step);
+        const std::string svg = draw::toSvg(pictureOf(run, step), step.code, true);
         const std::regex shape(R"(<(rect|text|path|circle)\b[^>]*>)");
         for (auto at = std::sregex_iterator(svg.begin(), svg.end(), shape);
              at != std::sregex_iterator(); ++at) {

@@ -7,7 +7,10 @@
 //   setViewport({ width, height }), goTo(fragment) (the address's fragment changed, as a link
 //   followed within the page changes it), evaluateIn(program, fn, arg) -> fn(the section's
 //   element, arg) run in the page, read(program, what), field(program, label) -> { value, error,
-//   invalid }, disabled(program, button), focused() -> the accessible name of what has the focus
+//   invalid }, disabled(program, button), focused() -> the accessible name of what has the focus,
+//   holdTimers() (before open: the page's setTimeout and clearTimeout are holdPageTimers's, so
+//   that its timers, Play's ticks among them, wait for the case), runTimers(ms) (the page's time
+//   moved on by ms: each timer that falls due runs, and finishes what it started, before the next)
 // where `what` is one of: step, write, output, problem, shown (the note of which run is shown),
 // picture (its accessible name), said (the write's sentence beside it), announcement (what the
 // live region says), text (the picture in words), stack, where, line (the source line marked as
@@ -17,6 +20,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
 import { resolve } from "node:path";
 import { pathToFileURL } from "node:url";
+import { lineOf } from "../source_lines.mjs";
 
 // The page the tests open, as a file: URL: the one the page's build has just made, or the one
 // LISTS_PAGE names (the committed docs/lists.html, say). A page that is not there stops the tests
@@ -27,6 +31,42 @@ export function pageToTest() {
     throw new Error(`${page} is not there: build it with \`cmake --workflow --preset page\` (or tools/make-docs)`);
   }
   return pathToFileURL(page).href;
+}
+
+// In the page, before its script runs: setTimeout and clearTimeout whose timers fire only when the
+// case moves the page's time on, with heldTimers.runFor(ms); each timer due by then runs in the
+// order due, and the promise it returns (a tick of Play renders the moment) settles before the next.
+// A case that plays then reads the page between ticks however slow the machine.
+export function holdPageTimers() {
+  const waiting = new Map();
+  let now = 0;
+  let made = 0;
+  window.setTimeout = (callback, delay = 0, ...args) => {
+    made += 1;
+    waiting.set(made, { due: now + Math.max(0, Number(delay) || 0), callback, args });
+    return made;
+  };
+  window.clearTimeout = (id) => {
+    waiting.delete(id);
+  };
+  window.heldTimers = {
+    async runFor(ms) {
+      const end = now + ms;
+      for (;;) {
+        const [next] = [...waiting]
+          .filter(([, timer]) => timer.due <= end)
+          .sort(([first, a], [second, b]) => a.due - b.due || first - second);
+        if (next === undefined) {
+          break;
+        }
+        const [id, timer] = next;
+        waiting.delete(id);
+        now = timer.due;
+        await timer.callback(...timer.args);
+      }
+      now = end;
+    },
+  };
 }
 
 // What the built program writes, byte for byte; LISTDEMO_BUILD names the build (default build/ci).
@@ -48,6 +88,14 @@ export async function until(read, expected, message = "") {
   }
   assert.fail(`${message}${message ? ": " : ""}${JSON.stringify(value)} is not ${expected}`);
 }
+
+// The lines of the list code that the cases name, each found by the statement it holds.
+const inNode = (statement) => lineOf("node/node.cpp", statement);
+const inSortedList = (statement) => lineOf("weave/sorted_list.cpp", statement);
+const inHeaderList = (statement) => lineOf("turnabout/header_list.cpp", statement);
+const linkCleared = inNode("node->next = nullptr;");
+const turned = inHeaderList("current->next = previous;");
+const headerLinked = inHeaderList("header->next = previous;");
 
 const counted = (text) => Number(/of (\d+)$/.exec(text)[1]);
 
@@ -406,7 +454,7 @@ export const cases = [
       await until(() => page.read("weave", "write"), "Write 109 of 121");
       assert.equal(
         await page.read("weave", "said"),
-        "Line 19 of weave/sorted_list.cpp, in insertNode: the link of 112 now points at 120.",
+        `Line ${inSortedList("current->next = node;")} of weave/sorted_list.cpp, in insertNode: the link of 112 now points at 120.`,
       );
       assert.deepEqual(await page.evaluateIn("weave", outOfBox, ["current", "node"]), []);
       for (const [step, write] of [
@@ -558,13 +606,17 @@ export const cases = [
   {
     name: "under Play, only a step it begins is said; a step button stops it",
     async run(page) {
+      // Play ticks only when the case moves the page's time on: at 20 writes a second, every 50 ms.
+      await page.holdTimers();
       await page.open("#turnabout-at=1.27");
       await page.select("turnabout", "Speed", "20 writes a second");
       await page.evaluateIn("turnabout", listenToLive);
       await page.click("turnabout", "Play");
-      await until(() => page.read("turnabout", "step"), "Step 2 of 4");
+      await page.runTimers(150);
+      assert.equal(await page.read("turnabout", "step"), "Step 2 of 4", "the last two writes of step 1, then step 2");
       assert.equal(await page.read("turnabout", "announcement"), "Step 2 of 4 begins");
-      await until(() => page.read("turnabout", "step"), "Step 3 of 4");
+      await page.runTimers(250);
+      assert.equal(await page.read("turnabout", "step"), "Step 3 of 4", "the four other writes of step 2, then step 3");
       assert.equal(await page.read("turnabout", "announcement"), "Step 3 of 4 begins");
       assert.deepEqual(
         await page.evaluateIn("turnabout", listenToLive),
@@ -578,7 +630,7 @@ export const cases = [
         await until(() => page.evaluateIn("turnabout", playLabelIn), "Pause");
         await page.click("turnabout", button);
         const at = `${await page.read("turnabout", "step")} ${await page.read("turnabout", "write")}`;
-        await new Promise((done) => setTimeout(done, 250));
+        await page.runTimers(250);
         assert.equal(
           `${await page.read("turnabout", "step")} ${await page.read("turnabout", "write")}`,
           at,
@@ -594,7 +646,7 @@ export const cases = [
       await page.focusButton("turnabout", "Pause");
       await page.press("Home");
       assert.equal(await page.evaluateIn("turnabout", playLabelIn), "Play");
-      await new Promise((done) => setTimeout(done, 1200));
+      await page.runTimers(1200);
       assert.equal(await page.read("turnabout", "write"), "Write 1 of 24");
     },
   },
@@ -722,7 +774,14 @@ export const cases = [
     async run(page) {
       await page.open("#turnabout-at=2.5");
       await until(() => page.read("turnabout", "write"), "Write 5 of 5", "printList's walk of the four, and null");
-      const lines = [20, 21, 23, 24, 25, 26];
+      const lines = [
+        "Node* previous = nullptr;",
+        "Node* current = header->next;",
+        "Node* const following = current->next;",
+        "current->next = previous;",
+        "previous = current;",
+        "current = following;",
+      ].map(inHeaderList);
       for (const [index, line] of lines.entries()) {
         await page.click("turnabout", "Next write");
         await until(() => page.read("turnabout", "write"), `Write ${index + 1} of 24`);
@@ -738,7 +797,7 @@ export const cases = [
       assert.match(await page.read("turnabout", "picture"), /current now points at 2/);
       assert.equal(
         await page.read("turnabout", "said"),
-        "Line 26 of turnabout/header_list.cpp, in reverseList: current now points at 2.",
+        `Line ${inHeaderList("current = following;")} of turnabout/header_list.cpp, in reverseList: current now points at 2.`,
       );
     },
   },
@@ -890,7 +949,7 @@ export const cases = [
       assert.equal((await page.field("turnabout", "Values")).value, "5,6");
       assert.equal(
         await page.read("turnabout", "announcement"),
-        "Step 3 of 4, Write 2 of 14: Line 21 of turnabout/header_list.cpp, in reverseList: current now points at 5.",
+        `Step 3 of 4, Write 2 of 14: Line ${inHeaderList("Node* current = header->next;")} of turnabout/header_list.cpp, in reverseList: current now points at 5.`,
       );
       assert.equal(await page.read("weave", "step"), "Step 2 of 15", "weave stays where it was");
       assert.equal(await page.read("weave", "write"), "Write 3 of 3");
@@ -934,17 +993,21 @@ export const cases = [
         "null",
       ];
       const first = await toQuestion(page, "turnabout");
-      assert.equal(first.name, "Line 24, `current->next = previous;`: where will the link of 1 point?");
+      assert.equal(first.name, `Line ${turned}, \`current->next = previous;\`: where will the link of 1 point?`);
       assert.deepEqual(first.answers, nodes, "every node of the picture, and null");
       assert.equal(await page.read("turnabout", "write"), "Write 3 of 24", "the write asked about is not shown yet");
-      assert.equal(await page.read("turnabout", "lineNumber"), "23", "the write shown keeps its line");
+      assert.equal(
+        await page.read("turnabout", "lineNumber"),
+        String(inHeaderList("Node* const following = current->next;")),
+        "the write shown keeps its line",
+      );
       assert.equal(await page.disabled("turnabout", "Next write"), "true", "an answer first");
       await answerEach(page, "turnabout", [
-        [24, "the link of 1", "null"],
-        [24, "the link of 2", nodes[1]],
-        [24, "the link of 3", nodes[2]],
-        [24, "the link of 4", nodes[3]],
-        [28, "the link of header", nodes[4]],
+        [turned, "the link of 1", "null"],
+        [turned, "the link of 2", nodes[1]],
+        [turned, "the link of 3", nodes[2]],
+        [turned, "the link of 4", nodes[3]],
+        [headerLinked, "the link of header", nodes[4]],
       ]);
       assert.equal(
         await page.read("turnabout", "verdict"),
@@ -960,8 +1023,8 @@ export const cases = [
     name: "Predict: a wrong answer shows the node chosen and the node stored, both outlined, and says what the line did",
     async run(page) {
       await page.open("#turnabout-at=2.5&turnabout-predict=links");
-      await answerEach(page, "turnabout", [[24, "the link of 1", "null"]]);
-      await answerEach(page, "turnabout", [[24, "the link of 2", "3, 4th node in list's row"]]);
+      await answerEach(page, "turnabout", [[turned, "the link of 1", "null"]]);
+      await answerEach(page, "turnabout", [[turned, "the link of 2", "3, 4th node in list's row"]]);
       assert.equal(
         await page.read("turnabout", "verdict"),
         "Not so: you chose 3, 4th node in list's row. `current->next = previous;` sets the link of 2 to what `previous` holds: 1, 2nd node in list's row.",
@@ -992,13 +1055,17 @@ export const cases = [
       steps: 9,
       step: 5,
       answers: [
-        [10, "node", "a new node, not in the picture yet"],
-        [15, "the link of 6", "null"],
-        [8, "node", "6, 3rd node in listA's row"],
-        [14, "current", "0, 1st node in listA's row"],
-        [16, "current", "3, 2nd node in listA's row"],
-        [18, "the link of 6", "9, 4th node in listA's row"],
-        [19, "the link of 3", "6, 3rd node in listA's row"],
+        [
+          inNode("auto* node = static_cast<Node*>(std::malloc(sizeof(Node)));"),
+          "node",
+          "a new node, not in the picture yet",
+        ],
+        [linkCleared, "the link of 6", "null"],
+        [inSortedList("Node* const node = createNode(value);"), "node", "6, 3rd node in listA's row"],
+        [inSortedList("Node* current = *head;"), "current", "0, 1st node in listA's row"],
+        [inSortedList("current = current->next;"), "current", "3, 2nd node in listA's row"],
+        [inSortedList("node->next = current->next;"), "the link of 6", "9, 4th node in listA's row"],
+        [inSortedList("current->next = node;"), "the link of 3", "6, 3rd node in listA's row"],
       ],
     },
     {
@@ -1007,12 +1074,12 @@ export const cases = [
       steps: 8,
       step: 6,
       answers: [
-        [15, "the link of 5", "null"],
-        [18, "the link of 5", "null"],
-        [19, "the link of 0", "5, 2nd node in listC's row"],
-        [15, "the link of 5", "null"],
-        [18, "the link of 5", "5, 3rd node in listC's row"],
-        [19, "the link of 0", "5, 2nd node in listC's row"],
+        [linkCleared, "the link of 5", "null"],
+        [inSortedList("node->next = current->next;"), "the link of 5", "null"],
+        [inSortedList("current->next = node;"), "the link of 0", "5, 2nd node in listC's row"],
+        [linkCleared, "the link of 5", "null"],
+        [inSortedList("node->next = current->next;"), "the link of 5", "5, 3rd node in listC's row"],
+        [inSortedList("current->next = node;"), "the link of 0", "5, 2nd node in listC's row"],
       ],
     },
   ].map(({ name, fragment, steps, step, answers }) => ({
@@ -1037,8 +1104,8 @@ export const cases = [
     async run(page) {
       await page.open("#values=&turnabout-predict=links");
       await answerEach(page, "turnabout", [
-        [15, "the link of 0", "null"],
-        [28, "the link of header", "null"],
+        [linkCleared, "the link of 0", "null"],
+        [headerLinked, "the link of header", "null"],
       ]);
       assert.equal(await toQuestion(page, "turnabout"), null);
       assert.equal(await page.read("turnabout", "tally"), "Right 0 of 0 in this step, 2 of 2 in the run");
@@ -1060,7 +1127,7 @@ export const cases = [
       await page.click("weave", "Start of step");
       await until(() => page.read("weave", "write"), "Write 1 of 3");
       const inTwo = await toQuestion(page, "weave");
-      assert.equal(inTwo.name, "Line 15, `node->next = nullptr;`: where will the link of 0 point?");
+      assert.equal(inTwo.name, `Line ${linkCleared}, \`node->next = nullptr;\`: where will the link of 0 point?`);
       await page.click("weave", "null");
       await until(() => page.read("weave", "tally"), /^Right 1 of 1 in this step, [12] of 2 in the run$/);
 
@@ -1110,11 +1177,11 @@ export const cases = [
         page,
         "turnabout",
         [
-          [24, "the link of 1", "null"],
-          [24, "the link of 2", nodes[1]],
-          [24, "the link of 3", nodes[2]],
-          [24, "the link of 4", nodes[3]],
-          [28, "the link of header", nodes[4]],
+          [turned, "the link of 1", "null"],
+          [turned, "the link of 2", nodes[1]],
+          [turned, "the link of 3", nodes[2]],
+          [turned, "the link of 4", nodes[3]],
+          [headerLinked, "the link of header", nodes[4]],
         ],
         { keys: true },
       );
@@ -1176,13 +1243,13 @@ export const cases = [
       await until(() => page.read("turnabout", "step"), "Step 1 of 4");
       assert.equal(
         (await toQuestion(page, "turnabout")).name,
-        "Line 15, `node->next = nullptr;`: where will the link of 0 point?",
+        `Line ${linkCleared}, \`node->next = nullptr;\`: where will the link of 0 point?`,
         "pointers asked after the reload, and the value before them not",
       );
       await page.click("turnabout", "Show the write");
-      assert.match(
+      assert.equal(
         (await toQuestion(page, "turnabout")).name,
-        /^Line 8, `Node\* const header = createNode\(0\);`: where will header point\?$/,
+        `Line ${inHeaderList("Node* const header = createNode(0);")}, \`Node* const header = createNode(0);\`: where will header point?`,
       );
       await page.check("turnabout", "Predict", false);
       await until(() => page.url(), /turnabout-at=1\.3$/);
@@ -1206,7 +1273,7 @@ export const cases = [
       assert.equal(await page.read("turnabout", "write"), "Write 3 of 24", "Play waits for the answer");
       assert.equal(
         (await page.evaluateIn("turnabout", questionIn)).name,
-        "Line 24, `current->next = previous;`: where will the link of 1 point?",
+        `Line ${turned}, \`current->next = previous;\`: where will the link of 1 point?`,
       );
     },
   },

@@ -2,7 +2,7 @@
 // checks that hold in every test (no console error or warning, no dialog, no request for anything
 // but the page itself), and the driver of the cases every browser runs (cases.mjs).
 import { test as base, expect } from "@playwright/test";
-import { pageToTest } from "./cases.mjs";
+import { holdPageTimers, pageToTest } from "./cases.mjs";
 
 export { expect };
 
@@ -111,6 +111,8 @@ export function learnerOf(page) {
           return new Memory(made === 1 ? { ...descriptor, maximum: descriptor.initial } : descriptor);
         };
       }),
+    holdTimers: () => page.addInitScript(holdPageTimers),
+    runTimers: (ms) => page.evaluate((time) => window.heldTimers.runFor(time), ms),
     fill: (program, label, text) => section(program).field(label).fill(text),
     pressIn: (program, label, key) => section(program).field(label).press(key),
     click: (program, name) => section(program).button(name).click(),

@@ -3,6 +3,7 @@
 // pictures fit, and it looks as it should.
 import { mkdirSync, readFileSync } from "node:fs";
 import AxeBuilder from "@axe-core/playwright";
+import { lineOf } from "../source_lines.mjs";
 import { toLastStep } from "./cases.mjs";
 import { expect, learnerOf, open, pageUrl, sectionOf, test } from "./page.mjs";
 
@@ -38,7 +39,8 @@ for (const screen of screens) {
       expect(results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`)).toEqual([]);
     };
     await turnabout.nextWrite.click();
-    const question = turnabout.region.getByRole("group", { name: /^Line 24, / });
+    const turned = lineOf("turnabout/header_list.cpp", "current->next = previous;");
+    const question = turnabout.region.getByRole("group", { name: new RegExp(`^Line ${turned}, `) });
     await expect(question).toBeVisible();
     await check();
     await question.getByRole("button", { name: "header", exact: true }).click();
@@ -189,21 +191,29 @@ test("the source is the function's own lines as the repository holds them, numbe
 }) => {
   await open(page);
   const weave = sectionOf(page, "weave");
-  await expect(weave.source.getByText("node/node.cpp, line 10", { exact: true })).toBeVisible();
+  const inNode = (statement) => lineOf("node/node.cpp", statement);
+  const made = inNode("auto* node = static_cast<Node*>(std::malloc(sizeof(Node)));");
+  await expect(weave.source.getByText(`node/node.cpp, line ${made}`, { exact: true })).toBeVisible();
   const lines = await weave.source
     .getByRole("listitem")
     .evaluateAll((items) => items.map((item) => [item.value, item.textContent]));
   const file = readFileSync("node/node.cpp", "utf8").split("\n");
-  expect(lines.map(([number]) => number)).toEqual(Array.from({ length: 13 }, (_, i) => 5 + i));
+  // createNode, from its first line to the closing brace after its return.
+  const [first, last] = [inNode("Node* createNode(std::int32_t value) {"), inNode("return node;") + 1];
+  expect(lines.map(([number]) => number)).toEqual(Array.from({ length: last - first + 1 }, (_, i) => first + i));
   for (const [number, text] of lines) {
     expect(text, `line ${number}`).not.toMatch(/NOLINT|cppcheck/);
     expect(file[number - 1].startsWith(text), `line ${number} is the file's, shortened at most by a comment`).toBe(
       true,
     );
   }
-  expect(lines.find(([number]) => number === 9)[1]).toBe("");
-  expect(lines.find(([number]) => number === 12)[1]).toBe("        std::exit(EXIT_FAILURE);");
-  expect(lines.at(-1)).toEqual([17, "}"]);
+  const [analysers, exit] = [
+    inNode("// NOLINTNEXTLINE(cppcoreguidelines-no-malloc)"),
+    inNode("std::exit(EXIT_FAILURE);"),
+  ];
+  expect(lines.find(([number]) => number === analysers)[1]).toBe("");
+  expect(lines.find(([number]) => number === exit)[1]).toBe("        std::exit(EXIT_FAILURE);");
+  expect(lines.at(-1)).toEqual([last, "}"]);
 });
 
 // WCAG's contrast of two colours given as "rgb(r, g, b)".

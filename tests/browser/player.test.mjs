@@ -1,6 +1,7 @@
 // The player of a section: Play and its Speed, what the live region says and when, the picture
 // saved, and the page when the module cannot run or a run goes on past what the page records.
 import { readFileSync } from "node:fs";
+import { lineOf } from "../source_lines.mjs";
 import { expect, open, sectionOf, test } from "./page.mjs";
 
 test("Play goes write by write at the Speed chosen, reads Pause meanwhile, and stops at the end", async ({ page }) => {
@@ -87,13 +88,18 @@ test("the live region says nothing on opening, briefly what ran after Run, and t
   await turnabout.run.click();
   await expect(turnabout.announcement).toHaveText("turnabout ran: 4 steps. Step 1 of 4, Write 1 of 17.");
 
+  // The line of writeValues's walk, node by node.
+  const walked = lineOf(
+    "output/write_values.cpp",
+    "for (const Node* node = first; node != nullptr; node = node->next) {",
+  );
   await turnabout.nextStep.click();
   await expect(turnabout.announcement).toHaveText(
-    "Step 2 of 4, Write 3 of 3: Line 18 of output/write_values.cpp, in writeValues: node now points at null.",
+    `Step 2 of 4, Write 3 of 3: Line ${walked} of output/write_values.cpp, in writeValues: node now points at null.`,
   );
   await turnabout.previousWrite.click();
   await expect(turnabout.announcement).toHaveText(
-    "Write 2 of 3: Line 18 of output/write_values.cpp, in writeValues: node now points at 4.",
+    `Write 2 of 3: Line ${walked} of output/write_values.cpp, in writeValues: node now points at 4.`,
   );
 
   // Play and Pause say nothing of their own: the button's name tells.
@@ -119,7 +125,7 @@ test("Download picture saves the moment shown, named for the program, its values
   const svg = readFileSync(await download.path(), "utf8");
   expect(svg).toMatch(/^<svg xmlns="http:\/\/www.w3.org\/2000\/svg"/);
   expect(svg).toContain(
-    'aria-label="Line 18 of weave/sorted_list.cpp, in insertNode: the link of 36 now points at null.',
+    `aria-label="Line ${lineOf("weave/sorted_list.cpp", "node->next = current->next;")} of weave/sorted_list.cpp, in insertNode: the link of 36 now points at null.`,
   );
 
   await weave.field("List A").fill("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20");

@@ -11,7 +11,7 @@ import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
-import { pageToTest } from "../browser/cases.mjs";
+import { holdPageTimers, pageToTest } from "../browser/cases.mjs";
 
 export const pageUrl = pageToTest();
 
@@ -402,6 +402,10 @@ export function learnerOf(page) {
         };
       });
     },
+    holdTimers: async () => {
+      await page.evaluateOnNewDocument(holdPageTimers);
+    },
+    runTimers: (ms) => page.evaluate((time) => window.heldTimers.runFor(time), ms),
     // As a learner replaces a field's text: selects it all, deletes it, types the new text.
     fill: async (program, label, text) => {
       const field = await section(program).field(label);

@@ -4,6 +4,7 @@ import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { openLists } from "../../page/lists_module.mjs";
 import { listSources } from "../../page/sources.mjs";
+import { lineAt } from "../source_lines.mjs";
 
 export const builtIn = resolve(process.env.LISTS_MODULE ?? "build/page/page");
 export const siteTable = readFileSync(`${builtIn}/sites.txt`, "utf8");
@@ -33,9 +34,11 @@ export const ownValues = ({ facts }) => [...facts.values.weave, ...facts.values.
 // Runs a program on `lists` (arrays of values) and reads every step and every write of it: each
 // write's words, its picture (standalone, with its key), its picture in text, the output by then,
 // its place in the source ({ file, first, last, line }), the functions running, the picture as the
-// page shows it (without its key) and the key, and at a step's last write what the step does after
-// it.
-export function runProgram(module, program, lists) {
+// page shows it (without its key), the key, the picture's plan (unless `plans` is false: the page
+// never asks for one), and at a step's last write what the step does after it. With `keep` false,
+// each write is read all the same and let go (a run at the cap reads some 150 MB of pictures): each
+// step's `writes` is then empty, and only its `atEnd` kept.
+export function runProgram(module, program, lists, { keep = true, plans = true } = {}) {
   const { steps } = module.run(program, lists);
   return steps.map(({ writes }, step) => {
     const at = (write) => {
@@ -49,27 +52,21 @@ export function runProgram(module, program, lists) {
         stack: moment.stack,
         shown: moment.picture,
         key: moment.key,
+        plan: plans ? module.plan(step, write) : null,
         after: moment.after,
       };
     };
+    const read = [];
+    for (let write = 0; write < writes; write += 1) {
+      const moment = at(write);
+      if (keep) {
+        read.push(moment);
+      }
+    }
     const { code, words, end } = module.step(step);
-    return {
-      code,
-      words,
-      end,
-      writes: Array.from({ length: writes }, (_, write) => at(write)),
-      atEnd: at(Math.max(0, writes - 1)),
-    };
+    return { code, words, end, writes: read, atEnd: at(Math.max(0, writes - 1)) };
   });
 }
 
-// The texts of one kind in a picture, in the order drawn: "caption", "value", "name", "root".
-export function textsOf(svg, kind) {
-  const pattern = new RegExp(`<text [^>]*class="[^"]*\\b${kind}\\b[^"]*"[^>]*>([^<]*)</text>`, "g");
-  return [...svg.matchAll(pattern)].map((match) => match[1]);
-}
-
 // The line of the source file that a write is at, as the repository holds it.
-export function sourceLine({ file, line }) {
-  return readFileSync(resolve(file), "utf8").split("\n")[line - 1];
-}
+export const sourceLine = ({ file, line }) => lineAt(file, line);

@@ -58,7 +58,7 @@ test("the value buffer holds every value the cap allows, for both lists", () => 
   const defaults = facts();
   const listA = Array.from({ length: cap }, (_, i) => 1000 + i);
   const listB = Array.from({ length: cap }, (_, i) => -1000 - i);
-  const steps = runProgram(module, "weave", [listA, listB]);
+  const steps = runProgram(module, "weave", [listA, listB], { keep: false, plans: false });
   const printed = steps.at(-1).atEnd.output.split("\n");
   assert.equal(printed[0], `List A: ${[0, ...listA].join(" ")} `);
   assert.equal(printed[1], `List B: ${[...listB].reverse().join(" ")} 0 `);
@@ -150,19 +150,21 @@ test("the log holds only what the list code did while one of its functions ran, 
       .slice(records.findIndex(([site]) => freeing.has(site & 0x7fffffff) && site !== kReleaseSite))
       .filter(([site]) => site === kReleaseSite)
       .map(([, address]) => String(address));
-    const nodes = [...steps.at(-1).atEnd.shown.matchAll(/data-node="(\d+)"/g)].map(([, address]) => address);
+    const nodes = steps.at(-1).atEnd.plan.nodes.map(({ node }) => String(node));
     assert.equal(nodes.length, lists.flat().length + (program === "weave" ? 3 + lists.flat().length : 1));
     assert.deepEqual([...released].sort(), [...nodes].sort(), `${program}: each node released once`);
   }
 });
 
+// Each run reads every moment of it and its pictures, as the page may, and keeps none: a run at
+// the cap kept whole is some 300 MB of text, and the runs before it linger until collected.
 test("a run leaves nothing of the run before it: the module's memory stops growing", () => {
   const { memory } = module;
   const { cap } = module.facts;
   const ascending = Array.from({ length: cap }, (_, i) => i + 1);
   const sizes = [];
   for (let run = 0; run < 12; run += 1) {
-    const steps = runProgram(module, "weave", [ascending, ascending]);
+    const steps = runProgram(module, "weave", [ascending, ascending], { keep: false, plans: false });
     assert.equal(steps.length, 46);
     sizes.push(memory.buffer.byteLength);
   }

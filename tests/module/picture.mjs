@@ -1,15 +1,7 @@
-// A picture of the module read back as a reader sees it: its texts and arrowheads where they stand,
-// its nodes, the rows of its lists, its key, and what it names as the change of its write. A
-// text's glyphs are measured as the drawing measures them: each of a monospace face, 8 pixels wide
-// at 13 px, 7 at 11 px and 6 at 10 px, rising three quarters of its size above its baseline.
-
-const entities = { "&amp;": "&", "&lt;": "<", "&gt;": ">", "&quot;": '"' };
-const decoded = (text) => text.replace(/&(amp|lt|gt|quot);/g, (entity) => entities[entity]);
-
-const attributesOf = (tag) =>
-  Object.fromEntries([...tag.matchAll(/([a-z-]+)="([^"]*)"/g)].map((m) => [m[1], decoded(m[2])]));
-
-const glyph = (size) => (size >= 13 ? 8 : size >= 11 ? 7 : 6);
+// A picture read back as a reader sees it, from its plan (module.plan, draw/plan.hpp): its words
+// and arrowheads where the plan puts them, its nodes, the rows of its lists, and the part of it to
+// follow. Where only the writer decides (colours, classes, dashes), the elements of its SVG and of
+// its key's HTML, read as they are written, never measured.
 
 export const overlap = (a, b, by = 0) =>
   a.left + by < b.right && b.left + by < a.right && a.top + by < b.bottom && b.top + by < a.bottom;
@@ -20,62 +12,33 @@ export const inside = (inner, outer, by = 0) =>
   inner.top >= outer.top - by &&
   inner.bottom <= outer.bottom + by;
 
-// The picture's own size.
-export function sizeOf(svg) {
-  const { width, height } = attributesOf(/^<svg [^>]*>/.exec(svg)[0]);
-  return { left: 0, top: 0, right: Number(width), bottom: Number(height) };
-}
-
-// Every text: its words, its classes, and the area its glyphs take.
-export function textsIn(svg) {
-  return [...svg.matchAll(/<text ([^>]*)>([^<]*)<\/text>/g)].map(([, tag, content]) => {
-    const a = attributesOf(tag);
-    const text = decoded(content);
-    const size = Number(a["font-size"]);
-    const width = [...text].length * glyph(size);
-    const x = Number(a.x);
-    const y = Number(a.y);
-    const left = a["text-anchor"] === "middle" ? x - width / 2 : x;
-    return {
-      text,
-      x,
-      y,
-      size,
-      classes: new Set(a.class.split(" ")),
-      area: { left, top: y - size * 0.75, right: left + width, bottom: y + size * 0.22 },
-    };
-  });
-}
-
-// The points of a path made of M and L commands.
-const pointsOf = (d) => [...d.matchAll(/[ML](-?[\d.]+) (-?[\d.]+)/g)].map((m) => [Number(m[1]), Number(m[2])]);
-
-const areaOfPoints = (points) => ({
+export const areaOfPoints = (points) => ({
   left: Math.min(...points.map(([x]) => x)),
   top: Math.min(...points.map(([, y]) => y)),
   right: Math.max(...points.map(([x]) => x)),
   bottom: Math.max(...points.map(([, y]) => y)),
 });
 
-// Every arrowhead, with its classes, its area and its point.
-export function tipsIn(svg) {
-  return [...svg.matchAll(/<path ([^>]*class="tip[^"]*"[^>]*)\/>/g)].map(([, tag]) => {
-    const a = attributesOf(tag);
-    const points = pointsOf(a.d);
-    return { classes: new Set(a.class.split(" ")), area: areaOfPoints(points), point: points[0] };
-  });
-}
+// The picture's own area, without its key or, as it is saved, with it.
+export const pictureArea = (plan, withKey = false) => ({
+  left: 0,
+  top: 0,
+  right: plan.width,
+  bottom: withKey ? plan.heightWithKey : plan.height,
+});
 
-// Every stroke or arrow's line: its classes and its path's points.
-export function linesIn(svg) {
-  return [...svg.matchAll(/<path ([^>]*)\/>/g)]
-    .map(([, tag]) => attributesOf(tag))
-    .filter((a) => !a.class.split(" ").includes("tip"))
-    .map((a) => ({ classes: new Set(a.class.split(" ")), points: pointsOf(a.d), d: a.d }));
-}
+// Every word of the picture: each node's value, the other labels, and with the key its lines.
+export const wordsOf = (plan, withKey = false) => [
+  ...plan.nodes.map((node) => node.value),
+  ...plan.labels,
+  ...(withKey ? plan.keyLabels : []),
+];
 
-// Points along a path of M, L, H, V, C and Z commands (absolute), `steps` to each segment, a
-// curve's by its own formula.
+// A node's box: its value cell and its link cell.
+export const boxOf = ({ valueCell, linkCell }) => ({ ...valueCell, right: linkCell.right });
+
+// Points along a path's data of M, L, H, V, C and Z commands (absolute), `steps` to each segment, a
+// curve's by its own formula; with `steps` 1, each command's end.
 export function samplesOf(d, steps = 12) {
   const points = [];
   let at = [0, 0];
@@ -117,65 +80,87 @@ export function samplesOf(d, steps = 12) {
   return points;
 }
 
-// Every band, under what this write set.
-export function bandsIn(svg) {
-  return [...svg.matchAll(/<rect ([^>]*class="band"[^>]*)\/>/g)].map(([, tag]) => {
-    const a = attributesOf(tag);
-    return {
-      left: Number(a.x),
-      top: Number(a.y),
-      right: Number(a.x) + Number(a.width),
-      bottom: Number(a.y) + Number(a.height),
-    };
-  });
-}
+// Where a path begins.
+export const startOf = (d) => samplesOf(d, 1)[0];
 
-// Every node: its address, its value as drawn, the fill class of its value cell, its fill and its
-// border's dashes (as the light scheme draws them), and its box.
-export function nodesIn(svg) {
-  return [...svg.matchAll(/<g class="node" data-node="(\d+)">(.*?)<\/g>/g)].map(([, address, inner]) => {
-    const [value, link] = [...inner.matchAll(/<rect ([^>]*)\/>/g)].map(([, tag]) => attributesOf(tag));
-    const box = (a) => ({
-      left: Number(a.x),
-      top: Number(a.y),
-      right: Number(a.x) + Number(a.width),
-      bottom: Number(a.y) + Number(a.height),
-    });
-    return {
-      address,
-      value: textsIn(inner)[0].text,
-      mark: value.class.split(" ")[1],
-      fill: value.fill,
-      dashes: value["stroke-dasharray"] ?? "",
-      linkDashes: link["stroke-dasharray"] ?? "",
-      valueCell: box(value),
-      linkCell: box(link),
-      area: { ...box(value), right: box(link).right },
-    };
-  });
-}
+// The rows of the lists, top to bottom: each root's name and where its row begins.
+export const rowsOf = (plan) =>
+  plan.labels
+    .filter((label) => label.role === "root")
+    .map((label) => ({ name: label.text, top: label.area.top }))
+    .sort((a, b) => a.top - b.top);
 
-// Each node as a reader tells it: the list whose row holds it, its value, the caption over it (""
-// for none), and its fill and dashes.
-export function markedNodesIn(svg) {
-  const captions = textsIn(svg).filter((t) => t.classes.has("caption"));
-  return nodesIn(svg).map((node) => {
+// The name of the list whose row holds a height of the picture.
+export const rowAt = (plan, y) => rowsOf(plan).findLast((row) => row.top <= y)?.name;
+
+// Each node as a reader tells it: its address, the list whose row holds it, its value, and the
+// caption over it ("" for none).
+export function nodesTold(plan) {
+  const captions = plan.labels.filter((label) => label.role === "caption");
+  return plan.nodes.map((node) => {
+    const box = boxOf(node);
     const over = captions.filter(
-      (t) =>
-        t.x >= node.area.left &&
-        t.x <= node.area.right &&
-        t.area.bottom <= node.area.top + 0.5 &&
-        t.area.bottom >= node.area.top - 16,
+      (caption) =>
+        caption.x >= box.left &&
+        caption.x <= box.right &&
+        caption.area.bottom <= box.top + 0.5 &&
+        caption.area.bottom >= box.top - 16,
     );
     return {
-      row: rowAt(svg, node.area.top),
-      value: node.value,
-      caption: over.map((t) => t.text).join(" "),
-      fill: node.fill,
-      dashes: node.dashes,
-      mark: node.mark,
+      address: String(node.node),
+      row: rowAt(plan, box.top),
+      value: node.value.text,
+      caption: over.map((caption) => caption.text).join(" "),
     };
   });
+}
+
+// The captions over the nodes, in the order drawn.
+export const captionsOf = (plan) => plan.labels.filter((label) => label.role === "caption").map(({ text }) => text);
+
+const entities = { "&amp;": "&", "&lt;": "<", "&gt;": ">", "&quot;": '"' };
+const decoded = (text) => text.replace(/&(amp|lt|gt|quot);/g, (entity) => entities[entity]);
+
+const attributesOf = (tag) =>
+  Object.fromEntries([...tag.matchAll(/([a-z-]+)="([^"]*)"/g)].map((m) => [m[1], decoded(m[2])]));
+
+// The elements of an SVG, or of the key's HTML, in the order written: each one's tag, attributes
+// and classes, its text, and the node whose group (data-node) holds it, or null.
+export function elementsOf(markup) {
+  const elements = [];
+  let node = null;
+  for (const [, closing, tag, attributes, text] of markup.matchAll(/<(\/?)([a-z]+)([^>]*)>([^<]*)/g)) {
+    if (closing === "/") {
+      node = tag === "g" ? null : node;
+      continue;
+    }
+    const a = attributesOf(attributes);
+    if (tag === "g" && a["data-node"] !== undefined) {
+      node = a["data-node"];
+      continue;
+    }
+    elements.push({ tag, a, classes: new Set((a.class ?? "").split(" ")), text: decoded(text), node });
+  }
+  return elements;
+}
+
+// How the SVG draws each node, by its address: its value cell's fill, its fill's class (which the
+// dark scheme colours) and its border's dashes, and its link cell's dashes, as the light scheme
+// draws them.
+export function looksOf(svg) {
+  const looks = new Map();
+  for (const { tag, a, node } of elementsOf(svg)) {
+    if (node === null || tag !== "rect") {
+      continue;
+    }
+    const dashes = a["stroke-dasharray"] ?? "";
+    if (looks.has(node)) {
+      looks.get(node).linkDashes = dashes;
+    } else {
+      looks.set(node, { fill: a.fill, dashes, mark: a.class.split(" ")[1] });
+    }
+  }
+  return looks;
 }
 
 // The key's swatch of each mark, by its word: the fill and the dashes it shows, and its fill's class,
@@ -187,25 +172,6 @@ export function swatchesIn(html) {
       return [decoded(word), { fill: a.fill, dashes: a["stroke-dasharray"] ?? "", mark: a.class.split(" ")[1] }];
     }),
   );
-}
-
-// The rows of the lists, top to bottom: each root's name and where its row begins.
-export function rowsIn(svg) {
-  return textsIn(svg)
-    .filter((t) => t.classes.has("root"))
-    .map((t) => ({ name: t.text, top: t.area.top }))
-    .sort((a, b) => a.top - b.top);
-}
-
-// The name of the list whose row holds a height of the picture.
-export function rowAt(svg, y) {
-  return rowsIn(svg).findLast((row) => row.top <= y)?.name;
-}
-
-// What the picture names as the change of its write, and the variables at its ends.
-export function focusOf(svg) {
-  const focus = /data-focus="([^"]+)"/.exec(svg)?.[1].split(" ").map(Number);
-  return focus ? { left: focus[0], top: focus[1], right: focus[2], bottom: focus[3] } : null;
 }
 
 // The key's entries, as the page shows them beside the picture.

@@ -1,25 +1,27 @@
 // What each picture shows, and where: at every moment of the programs' own runs and of the edge
 // cases, every mark has its line in the key, no arrowhead lands on a word or on another arrowhead,
 // every word stands inside the picture, each variable stands in the row of its own list, and what
-// the write changed is marked as set by this write and named as the part to follow.
+// the write changed is marked as set by this write and named as the part to follow. Where things
+// stand is read from the picture's plan; that the SVG and the key are the plan written, and what
+// only the writer decides (fills, dashes, classes, colours), from the SVG and the key themselves.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { openModule, ownValues, runProgram } from "./module.mjs";
 import {
-  bandsIn,
-  focusOf,
+  areaOfPoints,
+  boxOf,
+  elementsOf,
   inside,
   keyEntries,
-  linesIn,
-  markedNodesIn,
-  nodesIn,
+  looksOf,
+  nodesTold,
   overlap,
+  pictureArea,
   rowAt,
   samplesOf,
-  sizeOf,
+  startOf,
   swatchesIn,
-  textsIn,
-  tipsIn,
+  wordsOf,
 } from "./picture.mjs";
 
 const module = await openModule();
@@ -47,25 +49,33 @@ const moments = runs.flatMap(([program, lists, name]) =>
   ),
 );
 
+// What this write set, and what an earlier write of the step set: arrows (a variable's too) and the
+// slashes of null links.
+const setBy = (plan, by) => [
+  ...plan.arrows.filter((arrow) => arrow.setBy === by),
+  ...plan.strokes.filter((stroke) => stroke.setBy === by),
+];
+const setEarlier = (plan) => setBy(plan, "earlier").some((drawn) => drawn.role !== "variable");
+
 test("every mark a picture shows has its line in the key beside it", () => {
   for (const { where, write } of moments) {
-    const key = keyEntries(write.key);
+    const { plan } = write;
+    const key = plan.key.map(({ meaning }) => meaning);
     const has = (lead) => key.some((line) => line.startsWith(lead));
-    const texts = textsIn(write.shown);
-    for (const caption of new Set(texts.filter((t) => t.classes.has("caption")).map((t) => t.text))) {
+    const words = wordsOf(plan);
+    for (const caption of new Set(words.filter((w) => w.role === "caption").map((w) => w.text))) {
       assert.ok(has(`${caption}: `), `${where}: the mark ${caption} has no line in ${key.join(" | ")}`);
     }
-    if (texts.some((t) => t.text === "?")) {
+    if (words.some((w) => w.text === "?")) {
       assert.ok(has("?: "), `${where}: a ? with no line`);
     }
-    if (texts.some((t) => t.classes.has("name"))) {
+    if (words.some((w) => w.role === "name")) {
       assert.ok(has("a variable of the list code"), `${where}: variables with no line`);
     }
-    if (texts.some((t) => t.classes.has("heads"))) {
+    if (words.some((w) => w.role === "heads")) {
       assert.ok(has("list ← name: "), `${where}: a head's name beside its list with no line`);
     }
-    const lines = linesIn(write.shown);
-    if (lines.some((l) => l.classes.has("set") && !l.classes.has("now"))) {
+    if (setEarlier(plan)) {
       assert.ok(has("set earlier in this step"), `${where}: a link set earlier with no line`);
     }
     assert.ok(has("set by this write"), `${where}: no line for what this write set`);
@@ -74,58 +84,227 @@ test("every mark a picture shows has its line in the key beside it", () => {
 
 test("no arrowhead lands on a word or on another arrowhead, no word on another, and every word stands inside the picture", () => {
   for (const { where, write } of moments) {
-    for (const svg of [write.shown, write.picture]) {
-      const texts = textsIn(svg);
-      const tips = tipsIn(svg);
-      const picture = sizeOf(svg);
-      for (const text of texts) {
-        assert.ok(inside(text.area, picture, 0.5), `${where}: «${text.text}» reaches past the picture`);
+    for (const withKey of [false, true]) {
+      const words = wordsOf(write.plan, withKey);
+      const tips = write.plan.arrows;
+      const picture = pictureArea(write.plan, withKey);
+      for (const word of words) {
+        assert.ok(inside(word.area, picture, 0.5), `${where}: «${word.text}» reaches past the picture`);
         for (const tip of tips) {
-          assert.ok(!overlap(tip.area, text.area, 0.5), `${where}: an arrowhead lands on «${text.text}»`);
+          assert.ok(!overlap(tip.headArea, word.area, 0.5), `${where}: an arrowhead lands on «${word.text}»`);
         }
       }
       tips.forEach((tip, i) =>
         tips.slice(i + 1).forEach((other) => {
-          assert.ok(!overlap(tip.area, other.area, 0.5), `${where}: two arrowheads meet at ${tip.point}`);
+          assert.ok(
+            !overlap(tip.headArea, other.headArea, 0.5),
+            `${where}: two arrowheads meet at ${tip.tip.x},${tip.tip.y}`,
+          );
         }),
       );
-      texts.forEach((text, i) =>
-        texts.slice(i + 1).forEach((other) => {
-          assert.ok(!overlap(text.area, other.area, 0.5), `${where}: «${text.text}» and «${other.text}» overlap`);
+      words.forEach((word, i) =>
+        words.slice(i + 1).forEach((other) => {
+          assert.ok(!overlap(word.area, other.area, 0.5), `${where}: «${word.text}» and «${other.text}» overlap`);
         }),
       );
     }
   }
 });
 
+// Whether a number the SVG writes is the plan's: both give it to a tenth of a pixel, and a box's
+// far edge, written as its width or height, to within three halves of a tenth.
+const near = (written, planned, by = 0.05) => Math.abs(Number(written) - planned) <= by + 1e-9;
+const sameArea = ({ a }, area) =>
+  near(a.x, area.left) &&
+  near(a.y, area.top) &&
+  near(Number(a.x) + Number(a.width), area.right, 0.15) &&
+  near(Number(a.y) + Number(a.height), area.bottom, 0.15);
+const samePoints = (d, points) => {
+  // A closed path's last point is its first again.
+  const written = samplesOf(d, 1).slice(0, d.endsWith("Z") ? -1 : undefined);
+  return written.length === points.length && written.every(([x, y], i) => near(x, points[i].x) && near(y, points[i].y));
+};
+
+// The class each role of a word is written with, which the page's style and its tests read.
+const roleClass = { root: "root", heads: "heads", caption: "caption", value: "value", name: "name" };
+
+// Everything of the plan in the SVG, each taken once: what is left is the paper, the title, the style
+// and, in a picture saved with its key, the key's swatches.
+function leftOver(plan, svg, withKey, where) {
+  const [root, ...elements] = elementsOf(svg);
+  assert.deepEqual(
+    [root.tag, Number(root.a.width), Number(root.a.height)],
+    ["svg", plan.width, withKey ? plan.heightWithKey : plan.height],
+    `${where}: the picture's size`,
+  );
+  const focus = root.a["data-focus"]?.split(" ");
+  assert.equal(focus === undefined, plan.focus === null, `${where}: a part to follow where the plan has one`);
+  if (focus) {
+    const { left, top, right, bottom } = plan.focus;
+    assert.ok(
+      [left, top, right, bottom].every((edge, i) => near(focus[i], edge)),
+      `${where}: the part to follow`,
+    );
+  }
+  const unplanned = new Set(elements.filter((e) => e.tag !== "title" && e.tag !== "style" && !e.classes.has("paper")));
+  const take = (what, matches) => {
+    const found = [...unplanned].find(matches);
+    assert.ok(found, `${where}: ${what} is not written where the plan puts it`);
+    unplanned.delete(found);
+    return found;
+  };
+  const words = [
+    ...plan.nodes.map((node) => [node.value, String(node.node)]),
+    ...plan.labels.map((label) => [label, null]),
+    ...(withKey ? plan.keyLabels.map((label) => [label, null]) : []),
+  ];
+  for (const [word, node] of words) {
+    const text = take(
+      `«${word.text}»`,
+      (e) =>
+        e.tag === "text" &&
+        e.node === node &&
+        e.text === word.text &&
+        Number(e.a["font-size"]) === word.size &&
+        (e.a["text-anchor"] === "middle") === word.centred &&
+        near(e.a.x, word.x) &&
+        near(e.a.y, word.y),
+    );
+    assert.equal(text.classes.has("now"), word.setBy === "this", `${where}: «${word.text}» marked as the plan sets it`);
+    if (roleClass[word.role]) {
+      assert.ok(text.classes.has(roleClass[word.role]), `${where}: «${word.text}» is written as a ${word.role}`);
+    }
+  }
+  for (const node of plan.nodes) {
+    for (const [cell, area] of [
+      ["value", node.valueCell],
+      ["link", node.linkCell],
+    ]) {
+      take(
+        `the ${cell} cell of ${node.value.text}`,
+        (e) => e.tag === "rect" && e.node === String(node.node) && sameArea(e, area),
+      );
+    }
+  }
+  for (const band of plan.bands) {
+    take("a band", (e) => e.tag === "rect" && e.classes.has("band") && sameArea(e, band));
+  }
+  for (const dot of plan.dots) {
+    take("a dot", (e) => e.tag === "circle" && near(e.a.cx, dot.x) && near(e.a.cy, dot.y));
+  }
+  const marked = (e, drawn) =>
+    e.classes.has("now") === (drawn.setBy === "this") &&
+    e.classes.has("set") === (drawn.role !== "variable" && drawn.setBy !== "") &&
+    e.classes.has("var") === (drawn.role === "variable");
+  for (const stroke of plan.strokes) {
+    take(
+      `the slash ${stroke.path}`,
+      (e) => e.tag === "path" && e.classes.has("slash") && e.a.d === stroke.path && marked(e, stroke),
+    );
+  }
+  for (const arrow of plan.arrows) {
+    take(
+      `the arrow ${arrow.path}`,
+      (e) => e.tag === "path" && e.classes.has("line") && e.a.d === arrow.path && marked(e, arrow),
+    );
+    take(
+      `the head of ${arrow.path}`,
+      (e) => e.tag === "path" && e.classes.has("tip") && samePoints(e.a.d, arrow.head) && marked(e, arrow),
+    );
+  }
+  for (const { path } of setBy(plan, "this").filter((drawn) => drawn.role !== "variable")) {
+    take(`the trail of ${path}`, (e) => e.tag === "path" && e.classes.has("trail") && e.a.d === path);
+  }
+  return [...unplanned];
+}
+
+// The area a written element takes at most: a box's, a path's through the ends of its commands, or
+// a word's, each glyph of it no wider than an em, from an em above its baseline to a quarter below.
+function reachOf({ tag, a, text }) {
+  if (tag === "rect") {
+    return {
+      left: Number(a.x),
+      top: Number(a.y),
+      right: Number(a.x) + Number(a.width),
+      bottom: Number(a.y) + Number(a.height),
+    };
+  }
+  if (tag === "path") {
+    return areaOfPoints(samplesOf(a.d, 1));
+  }
+  const size = Number(a["font-size"]);
+  const width = [...text].length * size;
+  const x = a["text-anchor"] === "middle" ? Number(a.x) - width / 2 : Number(a.x);
+  return { left: x, top: Number(a.y) - size, right: x + width, bottom: Number(a.y) + size / 4 };
+}
+
+test("each picture is its plan written, and its key the plan's: every box, word, arrow and band where the plan puts it and marked as it marks them, and besides, only a swatch in each line of the key, left of its words", () => {
+  for (const { where, write } of moments) {
+    const { plan } = write;
+    assert.deepEqual(
+      keyEntries(write.key),
+      plan.key.map(({ meaning }) => meaning),
+      `${where}: the key beside the picture`,
+    );
+    assert.deepEqual(leftOver(plan, write.shown, false, where), [], `${where}: the picture as the page shows it`);
+    // Each line of the key, from its swatch's top to the next line's: left of its words.
+    const lines = plan.key.map(({ meaning, swatch }, i) => {
+      const bottom = plan.key[i + 1]?.swatch.y ?? plan.heightWithKey;
+      const words = plan.keyLabels.filter(({ y }) => y >= swatch.y && y < bottom);
+      assert.ok(words.length > 0, `${where}: the key's line «${meaning}» has its words`);
+      return { meaning, left: 0, top: swatch.y, right: Math.min(...words.map(({ area }) => area.left)), bottom };
+    });
+    const shown = new Set();
+    const words = wordsOf(plan, true);
+    for (const swatch of leftOver(plan, write.picture, true, where)) {
+      const what = `${where}: ${swatch.tag} ${JSON.stringify(swatch.a)}`;
+      assert.ok(swatch.tag !== "circle" && swatch.node === null, `${what}, which the plan does not have`);
+      const reach = reachOf(swatch);
+      // A word's line is told by its baseline; anything else lies wholly in its line.
+      const [top, bottom] =
+        swatch.tag === "text" ? [Number(swatch.a.y), Number(swatch.a.y)] : [reach.top, reach.bottom];
+      const line = lines.find(
+        (l) => reach.left >= l.left && reach.right <= l.right && top >= l.top && bottom <= l.bottom,
+      );
+      assert.ok(line, `${what} is in no line of the key, left of its words`);
+      shown.add(line.meaning);
+      assert.ok(inside(reach, pictureArea(plan, true), 0.5), `${what} reaches past the picture`);
+      for (const other of [...words.map(({ area }) => area), ...plan.arrows.map(({ headArea }) => headArea)]) {
+        assert.ok(!overlap(reach, other, 0.5), `${what} lies on what the plan placed`);
+      }
+    }
+    assert.deepEqual(
+      lines.filter(({ meaning }) => !shown.has(meaning)).map(({ meaning }) => meaning),
+      [],
+      `${where}: lines of the key without their swatch`,
+    );
+  }
+});
+
 test("every write marks what it set, and names it, with the variables at its ends, as the part of the picture to follow", () => {
   for (const { where, write } of moments) {
-    const focus = focusOf(write.shown);
+    const { plan } = write;
+    const { focus } = plan;
     assert.ok(focus, `${where}: no part to follow`);
-    const marked = [
-      ...bandsIn(write.shown),
-      ...linesIn(write.shown)
-        .filter((l) => l.classes.has("trail"))
-        .map((l) => ({
-          left: Math.min(...l.points.map(([x]) => x)),
-          right: Math.max(...l.points.map(([x]) => x)),
-          top: Math.min(...l.points.map(([, y]) => y)),
-          bottom: Math.max(...l.points.map(([, y]) => y)),
-        })),
-    ];
+    const trails = setBy(plan, "this")
+      .filter((drawn) => drawn.role !== "variable")
+      .map((drawn) =>
+        areaOfPoints(drawn.tip ? [startOf(drawn.path), [drawn.tip.x, drawn.tip.y]] : samplesOf(drawn.path, 1)),
+      );
+    const marked = [...plan.bands, ...trails];
     assert.ok(marked.length > 0, `${where}: nothing marked as set by this write`);
     // Each word this write set lies wholly on its band.
-    for (const word of textsIn(write.shown).filter((t) => t.classes.has("now"))) {
+    for (const word of wordsOf(plan).filter((w) => w.setBy === "this")) {
       assert.ok(
-        bandsIn(write.shown).some((band) => inside(word.area, band, 1)),
+        plan.bands.some((band) => inside(word.area, band, 1)),
         `${where}: «${word.text}» reaches past its band`,
       );
     }
     // A variable this write moved: its name, and the arrow of the names it stands among, are this write's.
-    for (const name of textsIn(write.shown).filter((t) => t.classes.has("name") && t.classes.has("now"))) {
+    for (const name of plan.labels.filter((w) => w.role === "name" && w.setBy === "this")) {
       assert.ok(
-        tipsIn(write.shown).some(
-          (tip) => tip.classes.has("var") && tip.classes.has("now") && Math.abs(tip.point[0] - name.x) < 1,
+        plan.arrows.some(
+          (arrow) => arrow.role === "variable" && arrow.setBy === "this" && Math.abs(arrow.tip.x - name.x) < 1,
         ),
         `${where}: ${name.text} moved, and its arrow is not marked`,
       );
@@ -136,6 +315,9 @@ test("every write marks what it set, and names it, with the variables at its end
   }
 });
 
+const byValue = (plan, value) => plan.nodes.find((node) => node.value.text === value);
+const point = ([x, y]) => ({ left: x, right: x, top: y, bottom: y });
+
 // The writes of a run whose words match, each with what its picture must show.
 const marks = [
   {
@@ -144,30 +326,17 @@ const marks = [
     lists: [[1, 2, 3, 4]],
     step: 2,
     words: /the link of 2 now points at 1\.$/,
-    expect(svg) {
-      const nodes = nodesIn(svg);
-      const [one, two] = ["1", "2"].map((value) => nodes.find((node) => node.value === value));
-      const now = linesIn(svg).filter((l) => l.classes.has("now"));
+    expect(plan) {
+      const [one, two] = ["1", "2"].map((value) => byValue(plan, value));
+      const now = setBy(plan, "this");
       assert.equal(now.length, 1, "one arrow is this write's");
+      assert.ok(inside(point(startOf(now[0].path)), two.linkCell, 0.5), "it leaves 2's link cell");
+      const tip = plan.arrows.find((arrow) => arrow.setBy === "this");
       assert.ok(
-        inside(
-          {
-            left: now[0].points[0][0],
-            right: now[0].points[0][0],
-            top: now[0].points[0][1],
-            bottom: now[0].points[0][1],
-          },
-          two.linkCell,
-          0.5,
-        ),
-        "it leaves 2's link cell",
+        overlap(tip.headArea, boxOf(one), -0.5) || Math.abs(tip.tip.y - boxOf(one).bottom) < 1,
+        "it lands on 1",
       );
-      const tip = tipsIn(svg).find((t) => t.classes.has("now"));
-      assert.ok(overlap(tip.area, one.area, -0.5) || Math.abs(tip.point[1] - one.area.bottom) < 1, "it lands on 1");
-      assert.ok(
-        linesIn(svg).some((l) => l.classes.has("set") && !l.classes.has("now")),
-        "the link of 1, set earlier, is marked so",
-      );
+      assert.ok(setEarlier(plan), "the link of 1, set earlier, is marked so");
     },
   },
   {
@@ -176,12 +345,12 @@ const marks = [
     lists: [[1, 2, 3, 4]],
     step: 2,
     words: /the link of 1 now points at null\.$/,
-    expect(svg) {
-      const one = nodesIn(svg).find((node) => node.value === "1");
-      const slash = linesIn(svg).find((l) => l.classes.has("slash") && l.classes.has("now"));
+    expect(plan) {
+      const one = byValue(plan, "1");
+      const slash = plan.strokes.find((stroke) => stroke.setBy === "this");
       assert.ok(slash, "a slash is this write's");
       assert.ok(
-        slash.points.every(([x, y]) => inside({ left: x, right: x, top: y, bottom: y }, one.linkCell)),
+        samplesOf(slash.path, 1).every((end) => inside(point(end), one.linkCell)),
         "in 1's link cell",
       );
     },
@@ -192,13 +361,13 @@ const marks = [
     lists: [[1, 2, 3, 4]],
     step: 2,
     words: /previous now points at 1\.$/,
-    expect(svg) {
-      const one = nodesIn(svg).find((node) => node.value === "1");
-      const names = textsIn(svg).filter((t) => t.classes.has("name"));
-      const previous = names.find((t) => t.text === "previous");
-      assert.ok(previous.classes.has("now"));
-      assert.ok(one.area.left <= previous.x && previous.x <= one.area.right, "under 1");
-      assert.ok(!names.find((t) => t.text === "current").classes.has("now"));
+    expect(plan) {
+      const one = boxOf(byValue(plan, "1"));
+      const names = plan.labels.filter((label) => label.role === "name");
+      const previous = names.find((label) => label.text === "previous");
+      assert.equal(previous.setBy, "this");
+      assert.ok(one.left <= previous.x && previous.x <= one.right, "under 1");
+      assert.notEqual(names.find((label) => label.text === "current").setBy, "this");
     },
   },
   {
@@ -207,14 +376,10 @@ const marks = [
     lists: [[12, 36, 89], []],
     step: 5,
     words: /the new node's value is now 89\.$/,
-    expect(svg) {
-      const node = nodesIn(svg).find((n) => n.value === "89");
-      assert.ok(
-        textsIn(svg)
-          .find((t) => t.text === "89")
-          .classes.has("now"),
-      );
-      assert.ok(bandsIn(svg).some((band) => inside(node.valueCell, band)));
+    expect(plan) {
+      const node = byValue(plan, "89");
+      assert.equal(node.value.setBy, "this");
+      assert.ok(plan.bands.some((band) => inside(node.valueCell, band)));
     },
   },
   {
@@ -223,11 +388,11 @@ const marks = [
     lists: [[-1], []],
     step: 3,
     words: /listA now points at -1\.$/,
-    expect(svg) {
-      const node = nodesIn(svg).find((n) => n.value === "-1");
-      const tip = tipsIn(svg).find((t) => t.classes.has("now"));
-      assert.ok(tip && Math.abs(tip.point[0] - node.area.left) < 1, "the arrow ends at -1's box");
-      assert.equal(rowAt(svg, tip.point[1]), "listA");
+    expect(plan) {
+      const node = boxOf(byValue(plan, "-1"));
+      const tip = plan.arrows.find((arrow) => arrow.setBy === "this");
+      assert.ok(tip && Math.abs(tip.tip.x - node.left) < 1, "the arrow ends at -1's box");
+      assert.equal(rowAt(plan, tip.tip.y), "listA");
     },
   },
 ];
@@ -236,7 +401,7 @@ for (const { name, program, lists, step, words, expect } of marks) {
   test(`${program}: ${name}`, () => {
     const write = runProgram(module, program, lists)[step].writes.find((w) => words.test(w.words));
     assert.ok(write, `no write ${words}`);
-    expect(write.shown);
+    expect(write.plan);
   });
 }
 
@@ -298,14 +463,13 @@ test("a variable that holds null stands in the row of the list it belongs to", (
   for (const { program, lists, code, words, name, row, last } of nulls) {
     const step = runProgram(module, program, lists).find((s) => code.test(s.code));
     const found = step.writes.filter((w) => words.test(w.words));
-    const write = last ? found.at(-1) : found[0];
-    const texts = textsIn(write.shown);
-    const label = texts.find((t) => t.classes.has("name") && t.text === name);
+    const { plan, words: said } = last ? found.at(-1) : found[0];
+    const label = plan.labels.find((l) => l.role === "name" && l.text === name);
     assert.ok(label, `${program} ${lists}: ${name} is drawn`);
-    assert.equal(rowAt(write.shown, label.y), row, `${program} ${lists}: ${write.words}`);
-    const nullLabel = texts.filter((t) => t.text === "null" && Math.abs(t.x - label.x) < 1);
+    assert.equal(rowAt(plan, label.y), row, `${program} ${lists}: ${said}`);
+    const nullLabel = wordsOf(plan).filter((w) => w.text === "null" && Math.abs(w.x - label.x) < 1);
     assert.equal(nullLabel.length, 1, "a null over its name");
-    assert.equal(rowAt(write.shown, nullLabel[0].y), row);
+    assert.equal(rowAt(plan, nullLabel[0].y), row);
   }
 });
 
@@ -355,7 +519,7 @@ test("each mark is on the node the run gave it", () => {
     const step = runProgram(module, program, lists).find((s) => code.test(s.code));
     const write = step.writes.findLast((w) => words.test(w.words));
     assert.ok(write, `${program} ${code}: no write ${words}`);
-    const told = markedNodesIn(write.shown).map((n) =>
+    const told = nodesTold(write.plan).map((n) =>
       n.value === "?" ? `? ${n.caption}` : `${n.row} ${n.value} ${n.caption}`,
     );
     assert.deepEqual(told, nodes, `${program} ${JSON.stringify(lists)}: ${write.words}`);
@@ -371,14 +535,12 @@ test("a node's fill and border are those of its mark in the key, each mark's its
       looks.length,
       `${where}: two marks look the same in ${[...swatches.keys()].join(", ")}`,
     );
-    for (const node of markedNodesIn(write.shown)) {
+    const drawn = looksOf(write.shown);
+    for (const node of nodesTold(write.plan)) {
       const swatch = node.caption === "" ? { fill: "#ffffff", dashes: "", mark: "m0" } : swatches.get(node.caption);
       assert.ok(swatch, `${where}: the mark ${node.caption} has no swatch`);
-      assert.deepEqual(
-        { fill: node.fill, dashes: node.dashes, mark: node.mark },
-        swatch,
-        `${where}: ${node.row} ${node.value} ${node.caption}`,
-      );
+      const { fill, dashes, mark } = drawn.get(node.address);
+      assert.deepEqual({ fill, dashes, mark }, swatch, `${where}: ${node.row} ${node.value} ${node.caption}`);
     }
   }
 });
@@ -407,7 +569,9 @@ test("every red arrow carries the class of a link set in the step, and every pur
 test("the pictures of a step keep one size, so that the page and its key do not jump from write to write", () => {
   for (const [program, lists, name] of runs) {
     for (const [s, step] of runProgram(module, program, lists).entries()) {
-      const sizes = new Set(step.writes.map((write) => JSON.stringify([sizeOf(write.shown), sizeOf(write.picture)])));
+      const sizes = new Set(
+        step.writes.map(({ plan }) => JSON.stringify([plan.width, plan.height, plan.heightWithKey])),
+      );
       assert.equal(sizes.size, 1, `${program} (${name}) step ${s + 1}: ${[...sizes].join(" ")}`);
     }
   }
@@ -415,19 +579,15 @@ test("the pictures of a step keep one size, so that the page and its key do not 
 
 test("the part to follow lies in the picture and holds the whole node this write's arrow lands on", () => {
   for (const { where, write } of moments) {
-    const focus = focusOf(write.shown);
-    assert.ok(inside(focus, sizeOf(write.shown)), `${where}: the part to follow reaches past the picture`);
-    const nodes = nodesIn(write.shown);
-    for (const tip of tipsIn(write.shown).filter((t) => t.classes.has("now") && !t.classes.has("var"))) {
-      const [x, y] = tip.point;
-      const target = nodes.find(
-        (node) =>
-          x >= node.area.left - 1 && x <= node.area.right + 1 && y >= node.area.top - 1 && y <= node.area.bottom + 1,
-      );
+    const { plan } = write;
+    assert.ok(inside(plan.focus, pictureArea(plan)), `${where}: the part to follow reaches past the picture`);
+    for (const arrow of plan.arrows.filter((a) => a.setBy === "this" && a.role !== "variable")) {
+      const { x, y } = arrow.tip;
+      const target = plan.nodes.find((node) => inside(point([x, y]), boxOf(node), 1));
       if (target) {
         assert.ok(
-          inside(target.area, focus, 0.5),
-          `${where}: the node ${target.value} it lands on is outside the part to follow`,
+          inside(boxOf(target), plan.focus, 0.5),
+          `${where}: the node ${target.value.text} it lands on is outside the part to follow`,
         );
       }
     }
@@ -436,20 +596,15 @@ test("the part to follow lies in the picture and holds the whole node this write
 
 test("a freed node is drawn dotted, link cell and all; at a step's first write nothing is marked as set earlier", () => {
   for (const { where, step, write } of moments) {
-    for (const node of nodesIn(write.shown)) {
-      const freed =
-        markedNodesIn(write.shown).find((n) => n.value === node.value && n.dashes === node.dashes)?.caption === "freed";
-      if (freed) {
-        assert.equal(node.linkDashes, node.dashes, `${where}: the link cell of freed ${node.value}`);
-      }
+    const drawn = looksOf(write.shown);
+    for (const node of nodesTold(write.plan).filter(({ caption }) => caption === "freed")) {
+      const { dashes, linkDashes } = drawn.get(node.address);
+      assert.equal(linkDashes, dashes, `${where}: the link cell of freed ${node.value}`);
     }
     if (write === step.writes[0]) {
+      assert.ok(!setEarlier(write.plan), `${where}: a link set before the step began is marked`);
       assert.ok(
-        !linesIn(write.shown).some((l) => l.classes.has("set") && !l.classes.has("now")),
-        `${where}: a link set before the step began is marked`,
-      );
-      assert.ok(
-        !textsIn(write.shown).some((t) => t.classes.has("set") && !t.classes.has("now")),
+        !wordsOf(write.plan).some((w) => w.setBy === "earlier"),
         `${where}: a root set before the step began is marked`,
       );
     }
@@ -458,13 +613,13 @@ test("a freed node is drawn dotted, link cell and all; at a step's first write n
 
 test("no arrow of a link or a head pointer runs through a word", () => {
   for (const { where, write } of moments) {
-    const texts = textsIn(write.shown);
-    for (const path of linesIn(write.shown).filter((l) => l.classes.has("line") && !l.classes.has("var"))) {
-      for (const [x, y] of samplesOf(path.d)) {
-        const crossed = texts.find(
+    const words = wordsOf(write.plan);
+    for (const arrow of write.plan.arrows.filter((a) => a.role !== "variable")) {
+      for (const [x, y] of samplesOf(arrow.path)) {
+        const crossed = words.find(
           ({ area }) => x > area.left + 1 && x < area.right - 1 && y > area.top + 1 && y < area.bottom - 1,
         );
-        assert.ok(!crossed, `${where}: the arrow ${path.d} runs through «${crossed?.text}»`);
+        assert.ok(!crossed, `${where}: the arrow ${arrow.path} runs through «${crossed?.text}»`);
       }
     }
   }

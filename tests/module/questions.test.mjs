@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { openModule, ownValues, runProgram } from "./module.mjs";
-import { nodesIn, rowAt } from "./picture.mjs";
+import { boxOf, rowAt } from "./picture.mjs";
 
 const module = await openModule();
 const defaults = ownValues(module);
@@ -68,14 +68,21 @@ test("each write's question has the write's own answer among its choices, and it
   }
 });
 
+// The places a node can have in its row, as the questions name them: list C of a merge at the cap
+// holds its own node and every value of both lists.
+const ordinals = (
+  "1st 2nd 3rd 4th 5th 6th 7th 8th 9th 10th 11th 12th 13th 14th 15th 16th 17th 18th 19th 20th " +
+  "21st 22nd 23rd 24th 25th 26th 27th 28th 29th 30th 31st 32nd 33rd 34th 35th 36th 37th 38th 39th 40th 41st"
+).split(" ");
+
 test("a pointer's choices are every node of the picture the learner sees, and null", () => {
   for (const [program, lists] of runs) {
     for (const { at, kind, choices, right, before } of questionsOf(program, lists)) {
       if (kind === "value" || before === null) {
         continue;
       }
-      const nodes = nodesIn(before.shown);
-      const shown = nodes.map((node) => node.address).sort();
+      const nodes = before.plan.nodes;
+      const shown = nodes.map((node) => String(node.node)).sort();
       const offered = choices
         .map(([id]) => id)
         .filter((id) => id !== "0" && id !== "new")
@@ -94,22 +101,16 @@ test("a pointer's choices are every node of the picture the learner sees, and nu
       );
       // Each node is named by its value and its place in its row, counted from the row's left.
       for (const node of nodes) {
-        const row = rowAt(before.shown, node.area.top);
-        const place =
-          nodes.filter((other) => rowAt(before.shown, other.area.top) === row && other.area.left < node.area.left)
-            .length + 1;
-        const suffix =
-          place % 10 === 1 && place !== 11
-            ? "st"
-            : place % 10 === 2 && place !== 12
-              ? "nd"
-              : place % 10 === 3 && place !== 13
-                ? "rd"
-                : "th";
-        const [, name] = choices.find(([id]) => id === node.address);
+        const box = boxOf(node);
+        const row = rowAt(before.plan, box.top);
+        const place = nodes.filter(
+          (other) => rowAt(before.plan, boxOf(other).top) === row && boxOf(other).left < box.left,
+        ).length;
+        assert.ok(place < ordinals.length, `${at}: a row of more nodes than a run can show`);
+        const [, name] = choices.find(([id]) => id === String(node.node));
         assert.ok(
-          name === "header" || name === `${node.value}, ${place}${suffix} node in ${row}'s row`,
-          `${at}: ${name} for the node at ${place} in ${row}`,
+          name === "header" || name === `${node.value.text}, ${ordinals[place]} node in ${row}'s row`,
+          `${at}: ${name} for the node at ${place + 1} in ${row}`,
         );
       }
     }
@@ -144,8 +145,8 @@ test("what each question asks about is what its write stores into, in words of t
 test("a wrong answer's picture outlines the node chosen and the node stored; a right one's, neither", () => {
   const [, , reversal] = runProgram(module, "turnabout", [[1, 2, 3, 4]]);
   const write = reversal.writes.findIndex((w) => /the link of 2 now points at 1\.$/.test(w.words));
-  const nodes = nodesIn(reversal.writes[write].shown);
-  const [one, three] = ["1", "3"].map((value) => nodes.find((node) => node.value === value).address);
+  const { nodes } = reversal.writes[write].plan;
+  const [one, three] = ["1", "3"].map((value) => nodes.find((node) => node.value.text === value).node);
   const outlined = (chosen) => {
     const { picture: svg, key } = module.answered(2, write, Number(chosen));
     return {

@@ -2,7 +2,9 @@
 // it did, and the variables just after it, as the module observed the code that runs.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { openModule, runProgram, sourceLine, textsOf } from "./module.mjs";
+import { lineOf } from "../source_lines.mjs";
+import { openModule, runProgram, sourceLine } from "./module.mjs";
+import { captionsOf } from "./picture.mjs";
 
 const module = await openModule();
 
@@ -23,64 +25,100 @@ function writesOf(step, fn) {
     .map((write) => [write.source.line, what(write), variablesOf(write, fn)]);
 }
 
+// The lines of the list code, each found by the statement it holds.
+const inNode = (statement) => lineOf("node/node.cpp", statement);
+const inHeaderList = (statement) => lineOf("turnabout/header_list.cpp", statement);
+const inSortedList = (statement) => lineOf("weave/sorted_list.cpp", statement);
+const inMerge = (statement) => lineOf("weave/merge.cpp", statement);
+const made = inNode("auto* node = static_cast<Node*>(std::malloc(sizeof(Node)));");
+const valueSet = inNode("node->data = value;");
+const linkCleared = inNode("node->next = nullptr;");
+const nextRead = inNode("Node* const next = first->next;");
+const firstOn = inNode("first = next;");
+const [previousNull, currentFirst, followingRead, turned, previousOn, currentOn, headerLinked] = [
+  "Node* previous = nullptr;",
+  "Node* current = header->next;",
+  "Node* const following = current->next;",
+  "current->next = previous;",
+  "previous = current;",
+  "current = following;",
+  "header->next = previous;",
+].map(inHeaderList);
+const [headerMade, lastHeader, valueTaken, lastLinked, lastOn] = [
+  "Node* const header = createNode(0);",
+  "Node* last = header;",
+  "for (const std::int32_t value : values) {",
+  "last->next = createNode(value);",
+  "last = last->next;",
+].map(inHeaderList);
+const [nodeMade, inFront, headSet, currentHead, currentOnward, nodeLinked, currentLinked] = [
+  "Node* const node = createNode(value);",
+  "node->next = *head;",
+  "*head = node;",
+  "Node* current = *head;",
+  "current = current->next;",
+  "node->next = current->next;",
+  "current->next = node;",
+].map(inSortedList);
+
 const reversalOf1To4 = [
-  [20, "previous now points at null", "header → header, previous → null"],
-  [21, "current now points at 1", "header → header, previous → null, current → 1"],
-  [23, "following now points at 2", "header → header, previous → null, current → 1, following → 2"],
-  [24, "the link of 1 now points at null", "header → header, previous → null, current → 1, following → 2"],
-  [25, "previous now points at 1", "header → header, previous → 1, current → 1, following → 2"],
-  [26, "current now points at 2", "header → header, previous → 1, current → 2, following → 2"],
-  [23, "following now points at 3", "header → header, previous → 1, current → 2, following → 3"],
-  [24, "the link of 2 now points at 1", "header → header, previous → 1, current → 2, following → 3"],
-  [25, "previous now points at 2", "header → header, previous → 2, current → 2, following → 3"],
-  [26, "current now points at 3", "header → header, previous → 2, current → 3, following → 3"],
-  [23, "following now points at 4", "header → header, previous → 2, current → 3, following → 4"],
-  [24, "the link of 3 now points at 2", "header → header, previous → 2, current → 3, following → 4"],
-  [25, "previous now points at 3", "header → header, previous → 3, current → 3, following → 4"],
-  [26, "current now points at 4", "header → header, previous → 3, current → 4, following → 4"],
-  [23, "following now points at null", "header → header, previous → 3, current → 4, following → null"],
-  [24, "the link of 4 now points at 3", "header → header, previous → 3, current → 4, following → null"],
-  [25, "previous now points at 4", "header → header, previous → 4, current → 4, following → null"],
-  [26, "current now points at null", "header → header, previous → 4, current → null, following → null"],
-  [28, "the link of header now points at 4", "header → header, previous → 4, current → null"],
+  [previousNull, "previous now points at null", "header → header, previous → null"],
+  [currentFirst, "current now points at 1", "header → header, previous → null, current → 1"],
+  [followingRead, "following now points at 2", "header → header, previous → null, current → 1, following → 2"],
+  [turned, "the link of 1 now points at null", "header → header, previous → null, current → 1, following → 2"],
+  [previousOn, "previous now points at 1", "header → header, previous → 1, current → 1, following → 2"],
+  [currentOn, "current now points at 2", "header → header, previous → 1, current → 2, following → 2"],
+  [followingRead, "following now points at 3", "header → header, previous → 1, current → 2, following → 3"],
+  [turned, "the link of 2 now points at 1", "header → header, previous → 1, current → 2, following → 3"],
+  [previousOn, "previous now points at 2", "header → header, previous → 2, current → 2, following → 3"],
+  [currentOn, "current now points at 3", "header → header, previous → 2, current → 3, following → 3"],
+  [followingRead, "following now points at 4", "header → header, previous → 2, current → 3, following → 4"],
+  [turned, "the link of 3 now points at 2", "header → header, previous → 2, current → 3, following → 4"],
+  [previousOn, "previous now points at 3", "header → header, previous → 3, current → 3, following → 4"],
+  [currentOn, "current now points at 4", "header → header, previous → 3, current → 4, following → 4"],
+  [followingRead, "following now points at null", "header → header, previous → 3, current → 4, following → null"],
+  [turned, "the link of 4 now points at 3", "header → header, previous → 3, current → 4, following → null"],
+  [previousOn, "previous now points at 4", "header → header, previous → 4, current → 4, following → null"],
+  [currentOn, "current now points at null", "header → header, previous → 4, current → null, following → null"],
+  [headerLinked, "the link of header now points at 4", "header → header, previous → 4, current → null"],
 ];
 
 // The insertion of 89 into 0, 12, 36: made by createNode, then a walk past 0 and 12 that stops
 // at 36, then the two links.
 const insertionPastTwo = [
-  [10, "node now points at ?", "value = 89, node → ?"],
-  [14, "the new node's value is now 89", "value = 89, node → 89"],
-  [15, "the link of 89 now points at null", "value = 89, node → 89"],
+  [made, "node now points at ?", "value = 89, node → ?"],
+  [valueSet, "the new node's value is now 89", "value = 89, node → 89"],
+  [linkCleared, "the link of 89 now points at null", "value = 89, node → 89"],
 ];
 const walkPastTwo = [
-  [8, "node now points at 89", "head → listA, value = 89, node → 89"],
-  [14, "current now points at 0", "head → listA, value = 89, node → 89, current → 0"],
-  [16, "current now points at 12", "head → listA, value = 89, node → 89, current → 12"],
-  [16, "current now points at 36", "head → listA, value = 89, node → 89, current → 36"],
-  [18, "the link of 89 now points at null", "head → listA, value = 89, node → 89, current → 36"],
-  [19, "the link of 36 now points at 89", "head → listA, value = 89, node → 89, current → 36"],
+  [nodeMade, "node now points at 89", "head → listA, value = 89, node → 89"],
+  [currentHead, "current now points at 0", "head → listA, value = 89, node → 89, current → 0"],
+  [currentOnward, "current now points at 12", "head → listA, value = 89, node → 89, current → 12"],
+  [currentOnward, "current now points at 36", "head → listA, value = 89, node → 89, current → 36"],
+  [nodeLinked, "the link of 89 now points at null", "head → listA, value = 89, node → 89, current → 36"],
+  [currentLinked, "the link of 36 now points at 89", "head → listA, value = 89, node → 89, current → 36"],
 ];
 
 // turnabout's list of 7 built behind its header, and released: every write of its list code,
 // functions that made it, line, and what it wrote.
 const buildOf7 = [
-  ["buildList › createNode", 10, "node now points at ?"],
-  ["buildList › createNode", 14, "the new node's value is now 0"],
-  ["buildList › createNode", 15, "the link of 0 now points at null"],
-  ["buildList", 8, "header now points at 0"],
-  ["buildList", 9, "last now points at 0"],
-  ["buildList", 10, "value is now 7"],
-  ["buildList › createNode", 10, "node now points at ?"],
-  ["buildList › createNode", 14, "the new node's value is now 7"],
-  ["buildList › createNode", 15, "the link of 7 now points at null"],
-  ["buildList", 11, "the link of 0 now points at 7"],
-  ["buildList", 12, "last now points at 7"],
+  ["buildList › createNode", made, "node now points at ?"],
+  ["buildList › createNode", valueSet, "the new node's value is now 0"],
+  ["buildList › createNode", linkCleared, "the link of 0 now points at null"],
+  ["buildList", headerMade, "header now points at 0"],
+  ["buildList", lastHeader, "last now points at 0"],
+  ["buildList", valueTaken, "value is now 7"],
+  ["buildList › createNode", made, "node now points at ?"],
+  ["buildList › createNode", valueSet, "the new node's value is now 7"],
+  ["buildList › createNode", linkCleared, "the link of 7 now points at null"],
+  ["buildList", lastLinked, "the link of 0 now points at 7"],
+  ["buildList", lastOn, "last now points at 7"],
 ];
 const releaseOf7 = [
-  ["freeList › freeNodes", 21, "next now points at 7"],
-  ["freeList › freeNodes", 23, "first now points at 7"],
-  ["freeList › freeNodes", 21, "next now points at null"],
-  ["freeList › freeNodes", 23, "first now points at null"],
+  ["freeList › freeNodes", nextRead, "next now points at 7"],
+  ["freeList › freeNodes", firstOn, "first now points at 7"],
+  ["freeList › freeNodes", nextRead, "next now points at null"],
+  ["freeList › freeNodes", firstOn, "first now points at null"],
 ];
 const everyWrite = (step) => step.writes.map((write) => [write.stack, write.source.line, what(write)]);
 
@@ -114,7 +152,7 @@ const cases = [
       assert.equal(step.code, "turnabout::freeList(list)");
       assert.deepEqual(everyWrite(step), releaseOf7);
       assert.match(step.writes[1].text, /^list → header \(freed\)\nnot in a list: 7 → null\nfreed: header\n/);
-      assert.deepEqual(textsOf(step.atEnd.picture, "caption"), ["freed", "freed"]);
+      assert.deepEqual(captionsOf(step.atEnd.plan), ["freed", "freed"]);
       assert.match(step.words, /released 2 nodes/);
     },
   },
@@ -154,7 +192,7 @@ const cases = [
     expect(step) {
       assert.deepEqual(writesOf(step, "createNode"), insertionPastTwo);
       assert.deepEqual(writesOf(step, "insertNode"), walkPastTwo);
-      assert.deepEqual(textsOf(step.atEnd.picture, "caption"), ["passed", "passed", "new"]);
+      assert.deepEqual(captionsOf(step.atEnd.plan), ["passed", "passed", "new"]);
       assert.match(step.words, /the walk passed 0, 12;/);
     },
   },
@@ -165,11 +203,11 @@ const cases = [
     step: 3,
     expect(step) {
       assert.deepEqual(writesOf(step, "insertNode"), [
-        [8, "node now points at -1", "head → listA, value = -1, node → -1"],
-        [10, "the link of -1 now points at 0", "head → listA, value = -1, node → -1"],
-        [11, "listA now points at -1", "head → listA, value = -1, node → -1"],
+        [nodeMade, "node now points at -1", "head → listA, value = -1, node → -1"],
+        [inFront, "the link of -1 now points at 0", "head → listA, value = -1, node → -1"],
+        [headSet, "listA now points at -1", "head → listA, value = -1, node → -1"],
       ]);
-      assert.deepEqual(textsOf(step.atEnd.picture, "caption"), ["new"]);
+      assert.deepEqual(captionsOf(step.atEnd.plan), ["new"]);
     },
   },
   {
@@ -189,7 +227,7 @@ const cases = [
         ],
       );
       const merged = step.writes.findLast((write) => write.stack === "mergeLists › insertNode");
-      assert.deepEqual(textsOf(merged.picture, "caption"), ["skipped", "skipped", "own", "from A", "from B"]);
+      assert.deepEqual(captionsOf(merged.plan), ["skipped", "skipped", "own", "from A", "from B"]);
       assert.match(step.words, /made 5 \(from B\), 5 \(from A\)/);
     },
   },
@@ -200,7 +238,12 @@ const cases = [
     step: 7,
     expect(step) {
       const lines = step.writes.filter((write) => write.stack === "mergeLists").map((write) => write.source.line);
-      assert.deepEqual(lines, [14, 15, 25, 25, 25], "a and b, then a along the tail of three to null");
+      const [a, b, tail] = [
+        "const Node* a = afterFirstNode(first);",
+        "const Node* b = afterFirstNode(second);",
+        "for (; a != nullptr; a = a->next) {",
+      ].map(inMerge);
+      assert.deepEqual(lines, [a, b, tail, tail, tail], "a and b, then a along the tail of three to null");
       assert.match(step.words, /made 1 \(from A\), 2 \(from A\), 3 \(from A\)/);
     },
   },
@@ -213,7 +256,7 @@ const cases = [
       assert.match(step.words, /listC's own node 0 is 3rd of 3/);
       assert.equal(step.end.split("\n")[2], "listC → -3 → 0 → 0 → null");
       const merged = step.writes.findLast((write) => write.stack === "mergeLists › insertNode");
-      assert.deepEqual(textsOf(merged.picture, "caption"), ["skipped", "skipped", "from A", "from A", "own"]);
+      assert.deepEqual(captionsOf(merged.plan), ["skipped", "skipped", "from A", "from A", "own"]);
     },
   },
 ];

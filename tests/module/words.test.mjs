@@ -27,7 +27,7 @@ const places = [
 
 test("the merge's words place list C's own node by its ordinal, 1st to 23rd", () => {
   for (const [inA, inB, place] of places) {
-    const merge = runProgram(module, "weave", [below(inA), below(inB)]).find((step) =>
+    const merge = runProgram(module, "weave", [below(inA), below(inB)], { keep: false }).find((step) =>
       step.code.startsWith("weave::mergeLists"),
     );
     assert.match(merge.words, new RegExp(`; listC's own node 0 is ${place}\\. `), `${inA} and ${inB} values below 0`);
