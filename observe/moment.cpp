@@ -9,17 +9,31 @@ namespace observe {
 
 namespace {
 
+// A link into `node` more (1) or less (-1), from a node not released.
+NodeState* countLink(Moment& moment, Address node, int by) {
+    const auto found = moment.nodes.find(node);
+    if (found == moment.nodes.end()) {
+        return nullptr;
+    }
+    found->second.inbound = static_cast<std::uint32_t>(static_cast<int>(found->second.inbound) + by);
+    return &found->second;
+}
+
 // A node that the list code has just come to hold, and that was not there when the step began:
 // one it has allocated, whose value and link are not written yet.
-void meet(Moment& moment, Address node) {
-    if (node != 0 && !moment.nodes.contains(node)) {
-        NodeState made;
-        made.dataKnown = false;
-        made.nextKnown = false;
-        made.made = true;
-        made.met = moment.nodes.size();
-        moment.nodes[node] = made;
+NodeState* meet(Moment& moment, Address node) {
+    if (node == 0) {
+        return nullptr;
     }
+    const std::size_t met = moment.nodes.size();
+    const auto [found, added] = moment.nodes.try_emplace(node);
+    if (added) {
+        found->second.dataKnown = false;
+        found->second.nextKnown = false;
+        found->second.made = true;
+        found->second.met = met;
+    }
+    return &found->second;
 }
 
 // The node whose value the nearest caller read last before calling: what a new node is a copy of.
@@ -54,9 +68,12 @@ void enterOrLeave(Moment& moment, const LogInfo& log) {
     }
 }
 
+// The state of the node a store let go of, where the store looked it up: found once.
+using LetGo = NodeState*;
+
 // A store to one of the frame's variables.
 Written storeToVariable(Moment& moment, Frame& frame, std::size_t frameIndex, const SiteInfo& site,
-                        std::uintptr_t value, const SiteTable& table) {
+                        std::uintptr_t value, const SiteTable& table, LetGo& letGo) {
     const std::size_t variable = *site.variable;
     const auto held =
         std::find_if(frame.variables.begin(), frame.variables.end(),
@@ -73,7 +90,8 @@ Written storeToVariable(Moment& moment, Frame& frame, std::size_t frameIndex, co
     if (table.variables[variable].holds == Holds::Node) {
         meet(moment, value);
         if (known && held->value != 0 && value != 0 && held->value != value) {
-            std::vector<std::size_t>& passed = moment.nodes[held->value].passedBy;
+            letGo = &moment.nodes[held->value];
+            std::vector<std::size_t>& passed = letGo->passedBy;
             if (std::find(passed.begin(), passed.end(), variable) == passed.end()) {
                 passed.push_back(variable);
             }
@@ -90,7 +108,7 @@ Written storeToVariable(Moment& moment, Frame& frame, std::size_t frameIndex, co
 
 // A store through a pointer: to a root, a node's value, a node's link, or other memory. A node's
 // link is the only field past its first byte.
-Written storeToMemory(Moment& moment, Address address, std::uintptr_t value) {
+Written storeToMemory(Moment& moment, Address address, std::uintptr_t value, LetGo& letGo) {
     const auto root = std::find_if(moment.roots.begin(), moment.roots.end(),
                                    [&](const Root& r) { return r.address == address; });
     if (root != moment.roots.end()) {
@@ -122,17 +140,26 @@ Written storeToMemory(Moment& moment, Address address, std::uintptr_t value) {
     if (const auto node = moment.nodes.find(owner); node != moment.nodes.end()) {
         NodeState& state = node->second;
         const Written written{Effect::Next, 0, owner, 0, 0, value, state.next, state.nextKnown};
+        const bool counted = state.nextKnown && !state.released;
+        const Address old = state.next;
         state.next = value;
         state.nextKnown = true;
         state.nextSetInStep = true;
-        meet(moment, value);
+        NodeState* const target = meet(moment, value);
+        // A node's link to itself does not reach it.
+        if (counted && old != owner) {
+            letGo = countLink(moment, old, -1);
+        }
+        if (target != nullptr && !state.released && value != owner) {
+            ++target->inbound;
+        }
         return written;
     }
     return {Effect::Memory, 0, address, 0, 0, value, 0, false};
 }
 
 // What a record does to the moment, without keeping it.
-Written applied(Moment& moment, const Record& record, const SiteTable& table) {
+Written applied(Moment& moment, const Record& record, const SiteTable& table, LetGo& letGo) {
     const Address justRead = std::exchange(moment.linkJustRead, 0);
     if (record.site == kReleaseSite) {
         const std::uint32_t call = std::exchange(moment.releasing, 0);
@@ -142,6 +169,9 @@ Written applied(Moment& moment, const Record& record, const SiteTable& table) {
         const auto node = moment.nodes.find(record.address);
         if (node == moment.nodes.end()) {
             return {};
+        }
+        if (!node->second.released && node->second.nextKnown && node->second.next != node->first) {
+            letGo = countLink(moment, node->second.next, -1);  // its link goes with it
         }
         node->second.released = true;
         node->second.releasedBy = call;
@@ -195,9 +225,9 @@ Written applied(Moment& moment, const Record& record, const SiteTable& table) {
             return {};
         }
         const auto index = static_cast<std::size_t>(moment.frames.rend() - frame) - 1;
-        written = storeToVariable(moment, *frame, index, *site, record.value, table);
+        written = storeToVariable(moment, *frame, index, *site, record.value, table, letGo);
     } else {
-        written = storeToMemory(moment, record.address, record.value);
+        written = storeToMemory(moment, record.address, record.value, letGo);
     }
     written.site = record.site;
     return written;
@@ -209,15 +239,22 @@ Moment snapshot(std::vector<Root> roots, bool (*readable)(Address)) {
     Moment moment;
     moment.roots = std::move(roots);
     for (const Root& root : moment.roots) {
+        const NodeState* from = nullptr;  // the node whose link led here
         for (const Node* node = nodeAt(root.value);
-             node != nullptr && !moment.nodes.contains(addressOf(node)) &&
-             (readable == nullptr || readable(addressOf(node)));
+             node != nullptr && (readable == nullptr || readable(addressOf(node)));
              node = node->next) {
-            NodeState state;
+            const auto [found, added] = moment.nodes.try_emplace(addressOf(node));
+            NodeState& state = found->second;
+            if (from != nullptr && from != &state) {  // a node's link to itself does not reach it
+                ++state.inbound;
+            }
+            if (!added) {
+                break;
+            }
             state.data = node->data;
             state.next = addressOf(node->next);
-            state.met = moment.nodes.size();
-            moment.nodes[addressOf(node)] = state;
+            state.met = moment.nodes.size() - 1;
+            from = &state;
         }
     }
     return moment;
@@ -279,12 +316,14 @@ std::vector<Address> markLost(Moment& moment, const SiteTable& table) {
         }
     }
     std::vector<std::pair<std::size_t, Address>> lost;
+    moment.lostCount = 0;
     for (auto& [address, state] : moment.nodes) {
         const bool now = !state.released && state.reached != epoch;
         if (now && !state.lost) {
             lost.emplace_back(state.met, address);
         }
         state.lost = now;
+        moment.lostCount += now ? 1 : 0;
     }
     std::sort(lost.begin(), lost.end());
     std::vector<Address> ordered;
@@ -294,6 +333,20 @@ std::vector<Address> markLost(Moment& moment, const SiteTable& table) {
 }
 
 }  // namespace
+
+void countLinks(Moment& moment) {
+    for (auto& [address, state] : moment.nodes) {
+        state.inbound = 0;
+    }
+    for (const auto& [address, state] : moment.nodes) {
+        if (state.nextKnown && !state.released && state.next != address) {
+            countLink(moment, state.next, 1);
+        }
+    }
+    moment.lostCount =
+        static_cast<std::size_t>(std::count_if(moment.nodes.begin(), moment.nodes.end(),
+                                               [](const auto& node) { return node.second.lost; }));
+}
 
 std::vector<Address> lostNodes(const Moment& moment) {
     std::vector<std::pair<std::size_t, Address>> lost;
@@ -311,23 +364,33 @@ std::vector<Address> lostNodes(const Moment& moment) {
 
 namespace {
 
-// Whether a node other than the lost is sure to be reached still: a root or a variable holds it,
-// or a node not lost links to it. (Where none does, it may be lost, and a search tells.)
-bool surelyReached(const Moment& moment, Address node, const SiteTable& table) {
+// Whether a root or a variable holds `node`.
+bool heldByName(const Moment& moment, Address node, const SiteTable& table) {
     if (std::any_of(moment.roots.begin(), moment.roots.end(),
                     [&](const Root& root) { return root.value == node; })) {
         return true;
     }
-    for (const Frame& frame : moment.frames) {
-        for (const VariableState& state : frame.variables) {
-            if (state.value == node && table.variables[state.variable].holds == Holds::Node) {
-                return true;
-            }
-        }
+    return std::any_of(moment.frames.begin(), moment.frames.end(), [&](const Frame& frame) {
+        return std::any_of(frame.variables.begin(), frame.variables.end(),
+                           [&](const VariableState& held) {
+                               return held.value == node &&
+                                      table.variables[held.variable].holds == Holds::Node;
+                           });
+    });
+}
+
+// Whether a node not released that no root or variable holds is sure to be reached still: a node
+// links to it and none is lost. (Where none is sure, it may be lost, and a search tells.)
+bool surelyReached(const Moment& moment, Address node, const NodeState& state) {
+    if (state.inbound == 0) {
+        return false;
+    }
+    if (moment.lostCount == 0) {
+        return true;
     }
     return std::any_of(moment.nodes.begin(), moment.nodes.end(), [&](const auto& other) {
-        const NodeState& state = other.second;
-        return !state.released && !state.lost && state.nextKnown && state.next == node &&
+        const NodeState& from = other.second;
+        return !from.released && !from.lost && from.nextKnown && from.next == node &&
                other.first != node;
     });
 }
@@ -335,30 +398,42 @@ bool surelyReached(const Moment& moment, Address node, const SiteTable& table) {
 }  // namespace
 
 const Written& apply(Moment& moment, const Record& record, const SiteTable& table) {
-    moment.written = applied(moment, record, table);
+    LetGo before = nullptr;
+    moment.written = applied(moment, record, table, before);
     moment.justLost.clear();
     const Written& written = moment.written;
     const bool pointer = written.effect == Effect::Next || written.effect == Effect::Head ||
                          (written.effect == Effect::Variable &&
                           table.variables[written.variable].holds == Holds::Node);
+    // What this write let go of: the node its store held before, or a released node's link.
+    Address candidate = written.knownBefore ? written.before : 0;
     if (written.effect == Effect::Release) {
-        // Its link went with it.
         const NodeState& released = moment.nodes.at(written.address);
-        if (released.nextKnown && moment.nodes.contains(released.next)) {
-            moment.letGo.push_back(released.next);
-        }
+        candidate = released.nextKnown ? released.next : 0;
     } else if (!pointer) {
         return moment.written;
     }
-    // Only what a store let go of may be lost by it, and what a function that returned held
+    // Only what a write let go of may be lost by it, and what a function that returned held
     // (looked at from the next store of a pointer on, which may be the store of its result): a
-    // search tells where one of them is not surely reached still.
-    if (written.knownBefore && moment.nodes.contains(written.before)) {
-        moment.letGo.push_back(written.before);
-    }
-    const bool search = std::any_of(moment.letGo.begin(), moment.letGo.end(), [&](Address node) {
-        return !surelyReached(moment, node, table);
-    });
+    // search tells where one of them is not surely reached still. A released node is never lost:
+    // its release is its end.
+    const auto mayBeLost = [&](Address node, const NodeState* state) {
+        if (node == 0 || heldByName(moment, node, table)) {
+            return false;
+        }
+        if (state == nullptr) {
+            const auto found = moment.nodes.find(node);
+            if (found == moment.nodes.end()) {
+                return false;
+            }
+            state = &found->second;
+        }
+        return !state->released && !surelyReached(moment, node, *state);
+    };
+    const bool search =
+        mayBeLost(candidate, before) ||
+        std::any_of(moment.letGo.begin(), moment.letGo.end(),
+                    [&](Address node) { return mayBeLost(node, nullptr); });
     moment.letGo.clear();
     if (search) {
         moment.justLost = markLost(moment, table);

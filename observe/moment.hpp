@@ -54,6 +54,7 @@ struct NodeState {
     bool lost = false;  // not released, and nothing reaches it: no root, no variable of a running
                         // function, no link of a node either of them reaches
     std::uint32_t reached = 0;          // the last search for what is lost that reached it
+    std::uint32_t inbound = 0;          // the links into it from other nodes not released
     std::vector<std::size_t> passedBy;  // the variables that held it and moved on to another node
 };
 
@@ -120,6 +121,7 @@ struct Moment {
     // stored a pointer before it, where a function's return let go of them), in the order met.
     std::vector<Address> justLost;
     std::uint32_t reachEpoch = 0;  // how many searches for what is lost it has made
+    std::size_t lostCount = 0;     // the nodes lost
     std::vector<Address> letGo;    // what stores and returns have let go of since the last store
                                    // of a pointer
     std::uint32_t releasing = 0;   // the log of the call of free whose release comes next, or 0
@@ -139,6 +141,10 @@ bool isHeader(const Moment& moment, Address node);
 // Changes `moment` as `record` changed the memory and the running functions, and keeps in the
 // moment's `written` what the record wrote (Effect::None for a record that is no store).
 const Written& apply(Moment& moment, const Record& record, const SiteTable& table);
+
+// Counts again the links into each node of `moment`, and the nodes lost, as its nodes' states
+// hold them now: after those states were changed by other means than apply.
+void countLinks(Moment& moment);
 
 // The nodes that are lost at `moment`, as their flags say: in the order they were met.
 std::vector<Address> lostNodes(const Moment& moment);

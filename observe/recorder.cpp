@@ -16,27 +16,29 @@ std::vector<Root> readRoots(std::vector<Root> roots) {
     return roots;
 }
 
-// A value or a link that no step has written holds whatever the memory held, which a step's start,
-// read from the real nodes, cannot tell from one written: it stays unwritten as the step before
-// ended with it.
-void inheritUnwritten(Moment& start, const Moment& before) {
-    for (auto& [address, state] : start.nodes) {
-        const auto earlier = before.nodes.find(address);
-        if (earlier != before.nodes.end()) {
-            state.dataKnown = state.dataKnown && earlier->second.dataKnown;
-            state.nextKnown = state.nextKnown && earlier->second.nextKnown;
-        }
-    }
-}
-
-// A node lost in a step stays lost, and in the pictures, in the steps after it, where no list
-// reaches it to be read from the real nodes.
-void inheritLost(Moment& start, const Moment& before) {
+// What a step's start, read from the real nodes, cannot tell, it takes from how the step before
+// ended: a value or a link that no step has written holds whatever the memory held, and stays
+// unwritten; a node lost stays lost, and in the pictures, where no list reaches it. Gives whether
+// it changed anything.
+bool inheritFrom(Moment& start, const Moment& before) {
+    bool changed = false;
     std::vector<std::pair<std::size_t, Address>> lost;  // in the order the step before met them
     for (const auto& [address, state] : before.nodes) {
-        if (state.lost && !start.nodes.contains(address)) {
-            lost.emplace_back(state.met, address);
+        if (state.dataKnown && state.nextKnown && !state.lost) {
+            continue;
         }
+        const auto found = start.nodes.find(address);
+        if (found == start.nodes.end()) {
+            if (state.lost) {
+                lost.emplace_back(state.met, address);
+            }
+            continue;
+        }
+        NodeState& now = found->second;
+        changed = changed || (now.dataKnown && !state.dataKnown) ||
+                  (now.nextKnown && !state.nextKnown);
+        now.dataKnown = now.dataKnown && state.dataKnown;
+        now.nextKnown = now.nextKnown && state.nextKnown;
     }
     std::sort(lost.begin(), lost.end());
     for (const auto& [met, address] : lost) {
@@ -48,6 +50,7 @@ void inheritLost(Moment& start, const Moment& before) {
         kept.met = start.nodes.size();
         start.nodes[address] = kept;
     }
+    return changed || !lost.empty();
 }
 
 }  // namespace
@@ -115,8 +118,9 @@ Run Recorder::finish() {
     for (std::size_t index = 0; index < run.steps.size(); ++index) {
         Step& step = run.steps[index];
         if (index > 0) {
-            inheritUnwritten(step.start, run.steps[index - 1].replayed);
-            inheritLost(step.start, run.steps[index - 1].replayed);
+            if (inheritFrom(step.start, run.steps[index - 1].replayed)) {
+                countLinks(step.start);
+            }
         }
         step.replayed =
             walkWrites(run, step, *observation.table,

@@ -13,7 +13,7 @@ extern "C" const unsigned char __global_base;
 extern "C" const unsigned char __data_end;
 extern "C" const unsigned char __heap_base;
 // The module's import that stops the run where it is: it does not return.
-extern "C" __attribute__((import_module("trace"), import_name("fault"))) void stopRun();
+extern "C" __attribute__((import_module("trace"), import_name("fault"))) void stopAtFault();
 extern "C" void* __real_malloc(std::size_t size);
 extern "C" void __real_free(void* memory);
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
@@ -185,7 +185,7 @@ extern "C" void __wrap_free(void* memory) {
                 log.records[watched.count] = {observe::kReleaseSite, address, observe::kStopBit};
                 watched.count = watched.count + 1;
             }
-            stopRun();
+            stopAtFault();
         }
         if (watched.count < log.capacity) {
             // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
