@@ -4,7 +4,6 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { resolve } from "node:path";
 import { test } from "node:test";
-import { TraceFull } from "../../page/lists_module.mjs";
 import { openModule, ownValues, runProgram, siteTable } from "./module.mjs";
 
 const module = await openModule();
@@ -14,10 +13,10 @@ const rows = siteTable
   .map((row) => row.split(" "));
 const functions = rows.filter(([kind]) => kind === "function");
 
-test("every site the table names is in a function of the list code, in node/, output/, weave/ or turnabout/", () => {
+test("every site the table names is in a function of the list code or a mistake of it, in node/, output/, weave/ or turnabout/", () => {
   assert.ok(functions.length >= 8);
   for (const [, , name, file] of functions) {
-    assert.match(file, /^(node|output|weave|turnabout)\/[a-z_]+\.cpp$/, name);
+    assert.match(file, /^(node|output|weave|turnabout)\/(mistakes\/)?[a-z_]+\.cpp$/, name);
   }
   for (const row of rows.filter(([kind]) => kind !== "function")) {
     const owner = Number(row[2]);
@@ -70,11 +69,19 @@ test("the value buffer holds every value the cap allows, for both lists", () => 
   assert.equal(facts(), defaults, "and nothing written past it");
 });
 
-test("a run that makes more records than the log holds ends with TraceFull, and a new module runs", async () => {
+test("a run that makes more records than the log holds is stopped at the bound with what it did, and the module runs on as new", async () => {
   const small = await openModule({ records: 100 });
-  assert.throws(() => runProgram(small, "weave", [[1, 2, 3], [4]]), TraceFull);
-  const fresh = await openModule({ records: 100 });
-  assert.equal(runProgram(fresh, "turnabout", [[]]).length, 4, "a run within the bound");
+  const stopped = small.run("weave", [[1, 2, 3], [4]]);
+  assert.equal(stopped.stopped, "bound");
+  assert.ok(stopped.steps.length >= 1 && stopped.steps.at(-1).writes >= 1, "the steps up to the bound are kept");
+  const last = small.moment(stopped.steps.length - 1, stopped.steps.at(-1).writes - 1);
+  assert.ok(last.stopped, "the last moment tells where the run stopped");
+  const after = runProgram(small, "turnabout", [[]]);
+  assert.equal(after.length, 4, "a run within the bound");
+  assert.deepEqual(
+    after.map((step) => step.atEnd.output),
+    runProgram(module, "turnabout", [[]]).map((step) => step.atEnd.output),
+  );
 });
 
 // The log as the module keeps it: its count of records and its capacity, and its records.
@@ -90,7 +97,7 @@ function logOf({ memory, log }) {
 
 const kReleaseSite = 0xffffffff;
 
-test("a log of any capacity holds a run that fits it exactly, and stops one that needs a record more, never writing past its end", async () => {
+test("a log of any capacity holds a run that fits it exactly, and stops one that needs a record more at the bound, never writing past its end", async () => {
   const lists = [[1], [2]];
   const needed = module.run("weave", lists).records;
   const kinds = new Set(
@@ -104,7 +111,7 @@ test("a log of any capacity holds a run that fits it exactly, and stops one that
   for (let capacity = 1; capacity <= needed; capacity += 1) {
     const small = await openModule({ records: capacity });
     if (capacity < needed) {
-      assert.throws(() => runProgram(small, "weave", lists), TraceFull, `${capacity} records of ${needed}`);
+      assert.equal(small.run("weave", lists).stopped, "bound", `${capacity} records of ${needed}`);
     } else {
       assert.equal(
         runProgram(small, "weave", lists).at(-1).atEnd.output,
@@ -119,6 +126,7 @@ test("a log of any capacity holds a run that fits it exactly, and stops one that
 // The log numbers of the list functions' entries and exits, as the site table gives them.
 const entries = new Set(rows.filter(([kind]) => kind === "entry").map(([, number]) => Number(number)));
 const exits = new Set(rows.filter(([kind]) => kind === "exit").map(([, number]) => Number(number)));
+const releases = new Set(rows.filter(([kind]) => kind === "release").map(([, number]) => Number(number)));
 
 test("the log holds only what the list code did while one of its functions ran, and each node's release once", () => {
   for (const [program, lists] of [
@@ -131,8 +139,12 @@ test("the log holds only what the list code did while one of its functions ran, 
     for (const [index, [site]] of records.entries()) {
       const number = site & 0x7fffffff;
       if (site !== kReleaseSite && site >= 0x80000000) {
-        assert.ok(entries.has(number) || exits.has(number), `record ${index}: log ${number} is in the table`);
-        depth += entries.has(number) ? 1 : -1;
+        assert.ok(
+          entries.has(number) || exits.has(number) || releases.has(number),
+          `record ${index}: log ${number} is in the table`,
+        );
+        assert.ok(depth > 0 || !releases.has(number), `record ${index}: a call of free outside the list code`);
+        depth += entries.has(number) ? 1 : exits.has(number) ? -1 : 0;
         assert.ok(depth >= 0, `record ${index}: an exit with no entry`);
       } else {
         assert.ok(depth > 0, `${program}: record ${index} (site ${site}) was made outside the list code`);

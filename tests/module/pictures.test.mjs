@@ -494,7 +494,7 @@ const carried = [
     "weave",
     [[12, 36, 89], []],
     /^weave::insertNode\(&listA, 89\)/,
-    /node now points at \?\.$/,
+    /node now points at a new node, not yet written\.$/,
     ["listA 0 ", "listA 12 ", "listA 36 ", "? new", "listB 0 ", "listC 0 "],
   ],
   ["turnabout", [[1, 2]], /^turnabout::freeList/, /next now points at 1\.$/, ["list 0 freed", "list 2 ", "list 1 "]],
@@ -545,20 +545,24 @@ test("a node's fill and border are those of its mark in the key, each mark's its
   }
 });
 
-// The colours of the marks, in the light scheme: a link set in this step is red, a variable purple;
-// each must also carry its class, which the dark scheme and forced colours draw by.
-const classOfColour = { "#cf222e": "set", "#8250df": "var" };
+// The colours of the marks, in the light scheme: a link set in this step is red, a variable purple,
+// and the link this write sets amber; each must also carry its class, which the dark scheme and
+// forced colours draw by.
+const classOfColour = { "#cf222e": "set", "#8250df": "var", "#9a6700": "now" };
 
-test("every red arrow carries the class of a link set in the step, and every purple one a variable's", () => {
+test("every red arrow carries the class of a link set in the step, every purple one a variable's, and every amber one this write's", () => {
   for (const { where, write } of moments) {
     for (const tag of write.shown.matchAll(/<(path|text) ([^>]*)>/g)) {
-      const colour = /(?:stroke|fill)="(#cf222e|#8250df)"/.exec(tag[2])?.[1];
+      const colour = /(?:stroke|fill)="(#cf222e|#8250df|#9a6700)"/.exec(tag[2])?.[1];
       const classes = /class="([^"]*)"/.exec(tag[2])?.[1].split(" ") ?? [];
       if (colour) {
         assert.ok(classes.includes(classOfColour[colour]), `${where}: ${tag[0]} is ${colour} without its class`);
       }
+      // This write's link is drawn as this write's, though it is a link set in the step too; this
+      // write's variable keeps a variable's colour.
+      const drawnAs = classes.includes("set") && classes.includes("now") ? ["now"] : classes.filter((c) => c !== "now");
       for (const [shade, name] of Object.entries(classOfColour)) {
-        if (classes.includes(name) && !classes.includes("trail")) {
+        if (drawnAs.includes(name) && !classes.includes("trail")) {
           assert.ok(tag[2].includes(`"${shade}"`), `${where}: ${tag[0]} has the class ${name} but not its colour`);
         }
       }

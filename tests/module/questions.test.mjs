@@ -4,7 +4,6 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { openModule, ownValues, runProgram } from "./module.mjs";
-import { boxOf, rowAt } from "./picture.mjs";
 
 const module = await openModule();
 const defaults = ownValues(module);
@@ -18,25 +17,33 @@ const runs = [
   ["turnabout", [[4, 4, -1]]],
 ];
 
-// The question about each write of a run, beside the write as the page shows it.
+// The question about each write of a run that is asked, beside the write as the page shows it and
+// the picture shown while it waits. (A write that could be answered only one way is not asked.)
 function questionsOf(program, lists) {
-  return runProgram(module, program, lists).flatMap((step, s) =>
-    step.writes.map((write, w) => {
-      const question = module.question(s, w) ?? { kind: "", words: "", subject: "", choices: [], answer: "" };
-      const { file, first, last, line } = question.source ?? {};
-      return {
-        at: `${program} ${JSON.stringify(lists)} step ${s + 1} write ${w + 1}`,
-        write,
-        kind: question.kind,
-        words: question.words,
-        subject: question.subject,
-        choices: question.choices.map(({ id, name }) => [id, name]),
-        right: question.answer,
-        where: question.source ? `${file} ${first} ${last} ${line}` : "",
-        before: w > 0 ? step.writes[w - 1] : null,
-      };
+  const asked = runProgram(module, program, lists).flatMap((step, s) =>
+    step.writes.flatMap((write, w) => {
+      const question = module.question(s, w);
+      if (question === null) {
+        return [];
+      }
+      const { file, first, last, line } = question.source;
+      return [
+        {
+          at: `${program} ${JSON.stringify(lists)} step ${s + 1} write ${w + 1}`,
+          write,
+          kind: question.kind,
+          words: question.words,
+          subject: question.subject,
+          choices: question.choices.map(({ id, name }) => [id, name]),
+          right: question.answer,
+          where: `${file} ${first} ${last} ${line}`,
+          shown: module.plan(s, w, "asked"),
+        },
+      ];
     }),
   );
+  assert.ok(asked.length > 0, `${program} ${JSON.stringify(lists)}: some write is asked`);
+  return asked;
 }
 
 test("each write's question has the write's own answer among its choices, and it is what the run stored", () => {
@@ -51,7 +58,7 @@ test("each write's question has the write's own answer among its choices, and it
       const stored = said[3];
       if (kind === "value") {
         assert.equal(answer[1], stored, `${at}: ${write.words}`);
-      } else if (stored === "?") {
+      } else if (stored === "a new node, not yet written") {
         assert.equal(answer[0], "new", `${at}: a node just allocated is a new one`);
       } else {
         assert.ok(
@@ -68,51 +75,25 @@ test("each write's question has the write's own answer among its choices, and it
   }
 });
 
-// The places a node can have in its row, as the questions name them: list C of a merge at the cap
-// holds its own node and every value of both lists.
-const ordinals = (
-  "1st 2nd 3rd 4th 5th 6th 7th 8th 9th 10th 11th 12th 13th 14th 15th 16th 17th 18th 19th 20th " +
-  "21st 22nd 23rd 24th 25th 26th 27th 28th 29th 30th 31st 32nd 33rd 34th 35th 36th 37th 38th 39th 40th 41st"
-).split(" ");
-
-test("a pointer's choices are every node of the picture the learner sees, and null", () => {
+test("a pointer's choices are every node of the picture the learner sees while asked, and null", () => {
   for (const [program, lists] of runs) {
-    for (const { at, kind, choices, right, before } of questionsOf(program, lists)) {
-      if (kind === "value" || before === null) {
+    for (const { at, kind, choices, shown } of questionsOf(program, lists)) {
+      if (kind === "value") {
         continue;
       }
-      const nodes = before.plan.nodes;
-      const shown = nodes.map((node) => String(node.node)).sort();
       const offered = choices
         .map(([id]) => id)
         .filter((id) => id !== "0" && id !== "new")
         .sort();
-      assert.deepEqual(offered, shown, `${at}: the nodes offered are the picture's`);
+      assert.deepEqual(
+        offered,
+        shown.nodes.map((node) => String(node.node)).sort(),
+        `${at}: the nodes offered are the picture's`,
+      );
       assert.ok(
         choices.some(([id, name]) => id === "0" && name === "null"),
         `${at}: null is offered`,
       );
-      // A variable may take a node allocation has just returned; a link or a head pointer only
-      // one the picture holds (or the new node, when the write stores it).
-      const newOffered = choices.some(([id]) => id === "new");
-      assert.ok(
-        kind === "pointer" ? newOffered : !newOffered || choices.find(([id]) => id === right)[0] === "new",
-        `${at}: a new node offered for a ${kind}`,
-      );
-      // Each node is named by its value and its place in its row, counted from the row's left.
-      for (const node of nodes) {
-        const box = boxOf(node);
-        const row = rowAt(before.plan, box.top);
-        const place = nodes.filter(
-          (other) => rowAt(before.plan, boxOf(other).top) === row && boxOf(other).left < box.left,
-        ).length;
-        assert.ok(place < ordinals.length, `${at}: a row of more nodes than a run can show`);
-        const [, name] = choices.find(([id]) => id === String(node.node));
-        assert.ok(
-          name === "header" || name === `${node.value.text}, ${ordinals[place]} node in ${row}'s row`,
-          `${at}: ${name} for the node at ${place + 1} in ${row}`,
-        );
-      }
     }
   }
 });
@@ -129,10 +110,9 @@ test("what each question asks about is what its write stores into, in words of t
     for (const { at, write, kind, words, subject } of questionsOf(program, lists)) {
       seen.add(kind);
       assert.match(subject, kinds[kind], `${at}: ${kind}`);
-      assert.ok(
-        write.words.includes(`: ${subject.replace("the new node's value", "the new node's value")} `),
-        `${at}: ${subject} in «${write.words}»`,
-      );
+      // Where two nodes hold a link's value, the question also names the node's place.
+      const unplaced = subject.replace(/, \d+(st|nd|rd|th) node (in \w+'s row|not in a list)$/, "");
+      assert.ok(write.words.includes(`: ${unplaced} `), `${at}: ${subject} in «${write.words}»`);
       assert.ok(
         words.includes(subject.replace("the new node's value", "the new node")),
         `${at}: «${words}» asks about ${subject}`,
@@ -165,18 +145,15 @@ test("a wrong answer's picture outlines the node chosen and the node stored; a r
   );
 });
 
-test("a value's choices are values the learner can see before the write, and the one it stores", () => {
+test("a value's choices are values the learner can see while asked, and the one it stores", () => {
   for (const [program, lists] of runs) {
-    for (const { at, kind, choices, right, before } of questionsOf(program, lists)) {
-      if (kind !== "value" || before === null) {
+    for (const { at, kind, choices, right, shown } of questionsOf(program, lists)) {
+      if (kind !== "value") {
         continue;
       }
+      const seen = new Set([...shown.nodes.map((node) => node.value.text), "0"]);
       for (const [id] of choices.filter(([choice]) => choice !== right)) {
-        assert.match(
-          before.text,
-          new RegExp(`(^|[ =])${id.replace("-", "\\-")}( |,|$)`, "m"),
-          `${at}: ${id} is offered but nowhere to be seen`,
-        );
+        assert.ok(seen.has(id), `${at}: ${id} is offered but nowhere to be seen`);
       }
     }
   }
@@ -206,8 +183,12 @@ test("the value a new node will hold is asked among the values in scope, not the
   const write = runProgram(module, "weave", [[12], []])[insertion].writes.findIndex((w) =>
     /the new node's value is now 12\.$/.test(w.words),
   );
+  // The node's memory holds 0xbebebebe until the value is written, which no choice is.
   assert.deepEqual(
     module.question(insertion, write).choices.map(({ id, name }) => [id, name]),
-    [["12", "12"]],
+    [
+      ["0", "0"],
+      ["12", "12"],
+    ],
   );
 });

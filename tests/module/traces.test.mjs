@@ -35,6 +35,7 @@ const valueSet = inNode("node->data = value;");
 const linkCleared = inNode("node->next = nullptr;");
 const nextRead = inNode("Node* const next = first->next;");
 const firstOn = inNode("first = next;");
+const freed = inNode("std::free(first);");
 const [previousNull, currentFirst, followingRead, turned, previousOn, currentOn, headerLinked] = [
   "Node* previous = nullptr;",
   "Node* current = header->next;",
@@ -86,7 +87,7 @@ const reversalOf1To4 = [
 // The insertion of 89 into 0, 12, 36: made by createNode, then a walk past 0 and 12 that stops
 // at 36, then the two links.
 const insertionPastTwo = [
-  [made, "node now points at ?", "value = 89, node → ?"],
+  [made, "node now points at a new node, not yet written", "value = 89, node → ?"],
   [valueSet, "the new node's value is now 89", "value = 89, node → 89"],
   [linkCleared, "the link of 89 now points at null", "value = 89, node → 89"],
 ];
@@ -102,13 +103,13 @@ const walkPastTwo = [
 // turnabout's list of 7 built behind its header, and released: every write of its list code,
 // functions that made it, line, and what it wrote.
 const buildOf7 = [
-  ["buildList › createNode", made, "node now points at ?"],
+  ["buildList › createNode", made, "node now points at a new node, not yet written"],
   ["buildList › createNode", valueSet, "the new node's value is now 0"],
   ["buildList › createNode", linkCleared, "the link of 0 now points at null"],
   ["buildList", headerMade, "header now points at 0"],
   ["buildList", lastHeader, "last now points at 0"],
   ["buildList", valueTaken, "value is now 7"],
-  ["buildList › createNode", made, "node now points at ?"],
+  ["buildList › createNode", made, "node now points at a new node, not yet written"],
   ["buildList › createNode", valueSet, "the new node's value is now 7"],
   ["buildList › createNode", linkCleared, "the link of 7 now points at null"],
   ["buildList", lastLinked, "the link of 0 now points at 7"],
@@ -116,8 +117,10 @@ const buildOf7 = [
 ];
 const releaseOf7 = [
   ["freeList › freeNodes", nextRead, "next now points at 7"],
+  ["freeList › freeNodes", freed, "header is released; header, first and list still hold its address"],
   ["freeList › freeNodes", firstOn, "first now points at 7"],
   ["freeList › freeNodes", nextRead, "next now points at null"],
+  ["freeList › freeNodes", freed, "7 is released; first still holds its address"],
   ["freeList › freeNodes", firstOn, "first now points at null"],
 ];
 const everyWrite = (step) => step.writes.map((write) => [write.stack, write.source.line, what(write)]);
@@ -284,13 +287,17 @@ function assignmentOf(words) {
   return `${variable} =`;
 }
 
-test("each write is at a line of the list code that assigns what it says", () => {
+test("each write is at a line of the list code that assigns what it says, and each release at a call of free", () => {
   for (const { program, lists } of cases) {
     for (const step of runProgram(module, program, lists)) {
       for (const write of step.writes) {
         assert.match(write.source.file, /^(node|output|weave|turnabout)\//, write.words);
         assert.ok(write.source.first <= write.source.line && write.source.line <= write.source.last, write.words);
         const line = sourceLine(write.source);
+        if (/^\S+ is released; /.test(what(write))) {
+          assert.match(line, /\bstd::free\(/, `${write.words} on «${line.trim()}»`);
+          continue;
+        }
         const assigned = assignmentOf(what(write));
         // A range-for's variable takes each value in turn: "for (const std::int32_t value : values)".
         const inLoop = assigned.replace(/ =$/, " :");

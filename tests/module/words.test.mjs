@@ -45,14 +45,15 @@ const steps = [
   ],
   ["turnabout", [[1, 2]], /^turnabout::printList/, "3 writes; set no link."],
   ["turnabout", [[1, 2]], /^list = turnabout::reverseList/, "14 writes; set 3 links: 1 → null, 2 → 1, header → 2."],
-  ["turnabout", [[1, 2]], /^turnabout::freeList/, "6 writes; set no link; released 3 nodes."],
+  // Each release is a moment of its own, counted with the writes.
+  ["turnabout", [[1, 2]], /^turnabout::freeList/, "9 writes; set no link; released 3 nodes."],
   // The header's link is null, and set to null: no change.
   ["turnabout", [[]], /^list = turnabout::reverseList/, "4 writes; set no link."],
   [
     "weave",
     [[1], []],
     /^weave::freeList/,
-    "13 writes; set 3 links: listA → null, listB → null, listC → null; released 5 nodes.",
+    "18 writes; set 3 links: listA → null, listB → null, listC → null; released 5 nodes.",
   ],
   [
     "weave",
@@ -69,11 +70,11 @@ test("a step's words count its writes, the links it set and the nodes it release
   }
 });
 
-test("a node made but not yet written is ? in words, and so is its link until the line that sets it", () => {
+test("a node made but not yet written is ? in the picture's words and a new node, not yet written, in the write's; so is its link until the line that sets it", () => {
   const build = runProgram(module, "turnabout", [[7]])[0].writes;
   const loose = (write) => write.text.split("\n").find((line) => line.startsWith("not in a list: "));
   assert.equal(loose(build[0]), "not in a list: ? → ?");
-  assert.match(build[0].words, /: node now points at \?\.$/);
+  assert.match(build[0].words, /: node now points at a new node, not yet written\.$/);
   assert.equal(loose(build[1]), "not in a list: 0 → ?", "the value written, the link not yet");
   assert.equal(loose(build[2]), "not in a list: 0 → null");
   assert.equal(loose(build[7]), "not in a list: 0 → null; 7 → ?");
