@@ -318,6 +318,9 @@ const positionKey = (at, write) => `${at}.${write}`;
 // The node an answer names, as the module's pictures know it: its address, or 0 for none.
 const chosenNode = (answer) => (answer.node ? Number(answer.id) : 0);
 
+// Whether the step shown has answers.
+const answeredInStep = (section) => [...section.answers.keys()].some((key) => key.startsWith(`${section.at}.`));
+
 // What the section says of its answers in the run shown: "Right 2 of 3 in this step, 5 of 7 in
 // the run", the step named only where it has answers, or nothing before the first.
 function tallyOf(section) {
@@ -461,7 +464,7 @@ function select(section, index) {
 function saying(section, words, { how = "write", before = "", tally = false }) {
   const { step, write } = counters(section);
   const opening = { step: `${step}, `, begins: `${step} begins. ` }[how] ?? "";
-  const tallied = section.predict && tally && atStepEnd(section) ? tallyOf(section) : "";
+  const tallied = section.predict && tally && atStepEnd(section) && answeredInStep(section) ? tallyOf(section) : "";
   const end = tallied === "" ? "" : ` ${step} ends. ${tallied}.`;
   return plain(`${before}${opening}${write}: ${words}${end}`);
 }
@@ -616,7 +619,7 @@ async function forward(section, by) {
   section.at = next.at;
   section.write = next.write;
   keepPosition();
-  const tallied = section.predict && atStepEnd(section) && tallyOf(section) !== "";
+  const tallied = section.predict && atStepEnd(section) && answeredInStep(section);
   await render(
     section,
     by === "play" && !begins && !tallied ? null : { how: begins ? "begins" : "write", tally: true },
@@ -683,6 +686,9 @@ function writeBack(section) {
 }
 
 let keepPosition = () => {};
+
+// The section a click went to last, for the keys while the focus is nowhere.
+let sectionClicked = null;
 
 async function move(section, moved, say) {
   if (moved) {
@@ -871,7 +877,7 @@ function wire(section, cap) {
   section.element.querySelector(".download").addEventListener("click", () => download(section));
   // The boxes that scroll, which keep their keys but while a question waits.
   const scrolling = [section.picture, section.lines, section.output, section.telling, section.verdict, section.strip];
-  section.element.addEventListener("keydown", (event) => {
+  const onKey = (event) => {
     const target = event.target;
     // A field and a list keep their keys; so does a box that scrolls, but while a question waits.
     const field =
@@ -905,6 +911,21 @@ function wire(section, cap) {
     event.preventDefault();
     stopPlaying(section);
     move(section, ...moves[event.key]());
+  };
+  section.element.addEventListener("keydown", onKey);
+  // A click on what takes no focus (a word, the source's caption) leaves the focus nowhere: the
+  // keys then go to the section clicked last, as long as nothing else has been clicked since.
+  addEventListener("pointerdown", (event) => {
+    sectionClicked = section.element.contains(event.target)
+      ? section
+      : sectionClicked === section
+        ? null
+        : sectionClicked;
+  });
+  addEventListener("keydown", (event) => {
+    if (sectionClicked === section && (event.target === document.body || event.target === document.documentElement)) {
+      onKey(event);
+    }
   });
 }
 

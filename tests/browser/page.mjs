@@ -116,6 +116,11 @@ export function learnerOf(page) {
     click: (program, name) => section(program).button(name).click(),
     focusButton: (program, name) => section(program).button(name).focus(),
     focusPicture: (program) => section(program).pictureBox.focus(),
+    // A click in the picture's box on its paper, at its top left corner, or on the source's marked line.
+    clickIn: (program, where) =>
+      where === "picture"
+        ? section(program).pictureBox.click({ position: { x: 3, y: 3 } })
+        : section(program).currentLine.click(),
     press: (key) => page.keyboard.press(key),
     setViewport: (size) => page.setViewportSize(size),
     check: (program, label, checked) => section(program).region.getByLabel(label, { exact: true }).setChecked(checked),

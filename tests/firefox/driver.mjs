@@ -435,6 +435,14 @@ export function learnerOf(page) {
     focusPicture: async (program) => {
       await (await section(program).pictureBox()).focus();
     },
+    // A click in the picture's box on its paper, at its top left corner, or on the source's marked line.
+    clickIn: async (program, where) => {
+      if (where === "picture") {
+        await (await section(program).pictureBox()).click({ offset: { x: 3, y: 3 } });
+      } else {
+        await (await section(program).currentLine()).click();
+      }
+    },
     press: (key) => press(page, key),
     setViewport: (size) => page.setViewport(size),
     check: async (program, label, checked) => {
