@@ -137,6 +137,7 @@ function makeSection(element) {
     ask: find("select.ask"),
     tally: find(".tally"),
     slot: find(".slot"),
+    idle: find(".idle"),
     question: find(".question"),
     asked: find(".asked"),
     choices: find(".choices"),
@@ -516,6 +517,7 @@ async function render(section, say = "") {
   showWords(section.verdict, answer && section.asking === null ? verdictOf(answer) : "");
   section.verdict.className = answer ? `verdict ${answer.right ? "right" : "wrong"}` : "verdict";
   section.slot.hidden = !section.predict && !answer;
+  section.idle.hidden = section.asking !== null || answer !== undefined;
   section.element.classList.toggle("predicting", !section.slot.hidden);
   section.tally.textContent = section.predict ? tallyOf(section) : "";
   section.tally.title = section.tally.textContent;

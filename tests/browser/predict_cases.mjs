@@ -1,8 +1,9 @@
 // More cases every browser runs, as cases.mjs's are run (shared.test.mjs in Chromium,
 // tests/firefox/cases.test.mjs in Firefox), on the same drivers: where a question, its sentence and
 // the picture stand on the screen, the keys that answer it, the marked line on a phone, and what the
-// page says. Besides cases.mjs's driver, they use clickIn(program, "picture" | "source"), a click
-// in the picture's box (on its paper, no node) or on the source's marked line.
+// page says. Besides cases.mjs's driver, they use clickIn(program, "picture" | "source" |
+// "sentence"): a click in the picture's box (on its paper, no node), on the source's marked line,
+// or on the write's sentence (which takes no focus).
 import assert from "node:assert/strict";
 import { listenToLive, questionIn, toQuestion, until } from "./cases.mjs";
 
@@ -104,10 +105,12 @@ export async function questionsInView(region) {
     const at = `${counters[0].textContent}, ${counters[1].textContent}`;
     const top = box.getBoundingClientRect().top;
     boxTop ??= top;
-    if (Math.abs(top - boxTop) > 0.5) {
+    // Within a pixel: Firefox keeps the page's scroll in whole pixels, and may round it anew when
+    // the page's height changes below the window.
+    if (Math.abs(top - boxTop) > 1.5) {
       problems.push(`${at}: the picture's box moved from ${boxTop} to ${top}`);
     }
-    if (scrollX !== started[0] || scrollY !== started[1]) {
+    if (Math.abs(scrollX - started[0]) > 1.5 || Math.abs(scrollY - started[1]) > 1.5) {
       problems.push(`${at}: the page scrolled`);
     }
     const asked = question();
@@ -257,10 +260,11 @@ export async function linesInView(region, { strip }) {
         problems.push(`${at}: the marked line is not in view`);
       }
     }
-    if (Math.abs(box.getBoundingClientRect().top - top) > 0.5) {
+    // Within a pixel, as in questionsInView.
+    if (Math.abs(box.getBoundingClientRect().top - top) > 1.5) {
       problems.push(`${at}: the picture's box moved`);
     }
-    if (scrollX !== started[0] || scrollY !== started[1]) {
+    if (Math.abs(scrollX - started[0]) > 1.5 || Math.abs(scrollY - started[1]) > 1.5) {
       problems.push(`${at}: the page scrolled`);
     }
     const next = named("button", "Next write");
@@ -402,6 +406,7 @@ export const cases = [
           ["ArrowRight", "ArrowRight", "ArrowRight", "Enter"],
           `Right: the link of 4 now points at ${nodes[3]}.`,
         ],
+        ["sentence", ["4"], "Right: the link of header now points at 4, 5th node in list's row."],
       ];
       for (const [where, keys, verdict] of steps) {
         const question = await toQuestion(page, "turnabout");

@@ -435,12 +435,20 @@ export function learnerOf(page) {
     focusPicture: async (program) => {
       await (await section(program).pictureBox()).focus();
     },
-    // A click in the picture's box on its paper, at its top left corner, or on the source's marked line.
+    // A click in the picture's box on its paper, at its top left corner, on the source's marked
+    // line, or on the write's sentence.
     clickIn: async (program, where) => {
+      const box = await section(program).pictureBox();
       if (where === "picture") {
-        await (await section(program).pictureBox()).click({ offset: { x: 3, y: 3 } });
-      } else {
+        await box.click({ offset: { x: 3, y: 3 } });
+      } else if (where === "source") {
         await (await section(program).currentLine()).click();
+      } else {
+        const said = await box.evaluateHandle((element) =>
+          document.getElementById(element.getAttribute("aria-describedby").split(" ")[0]),
+        );
+        await said.asElement().click();
+        await said.dispose();
       }
     },
     press: (key) => press(page, key),
