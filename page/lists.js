@@ -197,6 +197,25 @@ function counters(section) {
   };
 }
 
+// The counters keep one width through a run, that of their longest count, so that nothing beside
+// or under them moves as the numbers grow. In em, to follow the counters' size on any screen.
+function sizeCounters(section) {
+  const most = Math.max(1, ...section.steps.map((step) => step.writes));
+  const widest = (count) => "8".repeat(String(count).length);
+  const steps = widest(section.steps.length);
+  for (const [counter, longest] of [
+    [section.stepCounter, `Step ${steps} of ${steps}`],
+    [section.writeCounter, `Write ${widest(most)} of ${widest(most)}`],
+  ]) {
+    const shown = counter.textContent;
+    counter.style.minWidth = "0";
+    counter.textContent = longest;
+    const width = counter.getBoundingClientRect().width / parseFloat(getComputedStyle(counter).fontSize);
+    counter.style.minWidth = `${(Math.ceil(width * 100) / 100 + 0.05).toFixed(2)}em`;
+    counter.textContent = shown;
+  }
+}
+
 // The lines of the function that made the write, the line of the write marked and kept in view
 // inside the lines' own box (the page itself never moves). The lines stay while the function does;
 // only the mark moves. `shown` is where the write shown is in the source ({ file, first, last,
@@ -796,6 +815,7 @@ async function run(section, cap, { say = "", fromForm = false, position = null }
     section.answers = new Map();
     section.asking = null;
     section.scale = null;
+    sizeCounters(section);
     const placed = positionIn(section, position);
     section.at = placed.at ?? 0;
     section.write = placed.write ?? 0;
