@@ -526,12 +526,15 @@ export const cases = [
       await page.select("turnabout", "Speed", "20 writes a second");
       await page.evaluateIn("turnabout", listenToLive);
       await page.click("turnabout", "Play");
-      await until(() => page.read("turnabout", "write"), /^Write [2-9] of 5$/);
-      await page.click("turnabout", "Pause");
-      await page.click("turnabout", "Start of step");
-      await until(() => page.read("turnabout", "write"), "Write 1 of 5");
-      const said = await page.read("turnabout", "said");
+      await until(() => page.read("turnabout", "step"), /^Step [234] of 4$/);
       const heard = await page.evaluateIn("turnabout", listenToLive);
+      // The sentence of the step's first write, read where the address opens it (which stops Play).
+      await page.goTo("#turnabout-at=2.1");
+      await until(
+        async () => `${await page.read("turnabout", "step")} ${await page.read("turnabout", "write")}`,
+        "Step 2 of 4 Write 1 of 5",
+      );
+      const said = await page.read("turnabout", "said");
       assert.equal(heard[0], `Step 2 of 4 begins. Write 1 of 5: ${said}`, heard.join(" | "));
     },
   },
