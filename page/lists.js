@@ -262,13 +262,22 @@ function showSource(section, shown, stack, upcoming = null) {
   }
 }
 
+// The lines of a source file, split once.
+const splitSources = new Map();
+function linesOf(file) {
+  if (!splitSources.has(file)) {
+    splitSources.set(file, (listSources[file] ?? "").split("\n"));
+  }
+  return splitSources.get(file);
+}
+
 // Where the source does not stand beside the picture, its marked line does, in one line under the
 // sentence: the line of the write shown, or while a question waits the line about to run.
 function showStrip(section, shown, upcoming) {
   const place = upcoming ?? shown;
   const [number, code] = section.strip.children;
   number.textContent = place ? String(place.line) : "";
-  code.textContent = place ? ((listSources[place.file] ?? "").split("\n")[place.line - 1] ?? "").trim() : "";
+  code.textContent = place ? (linesOf(place.file)[place.line - 1] ?? "").trim() : "";
   section.strip.classList.toggle("upcoming", upcoming !== null);
 }
 
@@ -490,12 +499,18 @@ function saying(section, words, { how = "write", before = "", tally = false }) {
 }
 
 // A box whose words do not all fit scrolls, and then takes the focus, so that the keys scroll it.
-function reachable(box) {
-  if (box.scrollHeight > box.clientHeight + 1 || box.scrollWidth > box.clientWidth + 1) {
-    box.tabIndex = 0;
-  } else {
-    box.removeAttribute("tabindex");
-  }
+// All are measured before any is changed: one layout for them all.
+function reachable(boxes) {
+  const scrolls = boxes.map((box) => box.scrollHeight > box.clientHeight + 1 || box.scrollWidth > box.clientWidth + 1);
+  boxes.forEach((box, i) => {
+    if (scrolls[i] !== box.hasAttribute("tabindex")) {
+      if (scrolls[i]) {
+        box.tabIndex = 0;
+      } else {
+        box.removeAttribute("tabindex");
+      }
+    }
+  });
 }
 
 // Play's button: its name, and its tooltip and symbol with it.
@@ -546,9 +561,7 @@ async function render(section, say = "") {
   fitPicture(section);
   markSelected(section);
   followWrite(section);
-  for (const box of [section.telling, section.verdict, section.strip, section.key]) {
-    reachable(box);
-  }
+  reachable([section.telling, section.verdict, section.strip, section.key]);
   if (say !== null) {
     const told = typeof say === "string" ? { how: say } : say;
     section.announce.textContent = ["step", "write", "begins"].includes(told.how)
