@@ -94,7 +94,8 @@ export async function questionsInView(region) {
   let boxTop = null;
   let questions = 0;
   const settle = async () => {
-    for (let still = 0, last = ""; still < 3;) {
+    // Six frames without a move: Firefox may begin a smooth scroll a few frames late.
+    for (let still = 0, last = ""; still < 6;) {
       await frame();
       const now = `${box.scrollLeft} ${box.scrollTop}`;
       still = now === last ? still + 1 : 0;
