@@ -29,12 +29,39 @@ function shorten(token) {
   return token.length > 24 ? `${token.slice(0, 23)}…` : token;
 }
 
+// The characters that turn the direction of the text around them, which a quoted token must not
+// carry into a message: it would read backwards.
+const bidiControls = /[\u202A-\u202E\u2066-\u2069\u200E\u200F\u061C]/g;
+
+// A token of the learner's, as a message quotes it.
+const quoted = (token) => `“${shorten(token.replace(bidiControls, ""))}”`;
+
+// The module's words with the code they quote between backticks, as text and <code> elements: the
+// words themselves never parsed as markup.
+function showWords(element, words) {
+  const parts = words.split("`");
+  element.replaceChildren(
+    ...parts.map((part, i) => {
+      // A backtick left without its pair stays a backtick.
+      if (i % 2 === 0 || i === parts.length - 1) {
+        return i % 2 === 0 ? part : `\`${part}`;
+      }
+      const code = document.createElement("code");
+      code.textContent = part;
+      return code;
+    }),
+  );
+}
+
+// The module's words as a screen reader says them: the code without its backticks.
+const plain = (words) => words.replaceAll("`", "");
+
 // The values of a field, or why they cannot be: the first token that is wrong, and the reason.
 function parseValues(text, cap) {
   const tokens = text.split(/[\s,]+/).filter((token) => token !== "");
   const values = [];
   for (const token of tokens) {
-    const shown = `“${shorten(token)}”`;
+    const shown = quoted(token);
     if (!/^[+\-\u2212]?[0-9]+$/.test(token)) {
       return { error: `${shown} is not a whole number: ${accepted}.` };
     }
@@ -82,11 +109,18 @@ function makeSection(element) {
     write: 0, // the write in it, from 0; 0 in a step with none
     timer: null,
     // Predict: whether it is on, what it asks about, the answers given in the run shown (by
-    // "step.write": the choice, and whether it was what the write stored), and the question
-    // waiting to be answered, about the write after the one shown, or null.
+    // "step.write": the choice, and whether it was what the write stored), the question waiting
+    // to be answered, about the write after the one shown, or null, and which of its answers is
+    // selected (by the arrow keys, or the focus).
     predict: false,
     answers: new Map(),
     asking: null,
+    selected: 0,
+    questionShown: null,
+    // Whether the problem shown is the address's moment refused, which goes at the first move.
+    refusedAddress: false,
+    // The scale of the step's pictures, one for the step: { step, width, height, scale }.
+    scale: null,
     problem: find(".problem"),
     previousRun: find(".previous-run"),
     stepCounter: find(".step-counter"),
@@ -102,14 +136,18 @@ function makeSection(element) {
     predictBox: find("input.predict"),
     ask: find("select.ask"),
     tally: find(".tally"),
+    slot: find(".slot"),
+    idle: find(".idle"),
     question: find(".question"),
     asked: find(".asked"),
     choices: find(".choices"),
     reveal: find(".reveal"),
     verdict: find(".verdict"),
     announce: find(".announce"),
+    telling: find(".telling"),
     said: find(".said"),
     after: find(".after"),
+    strip: find(".strip"),
     picture: find(".picture"),
     key: find(".key"),
     code: find(".code"),
@@ -159,6 +197,25 @@ function counters(section) {
   };
 }
 
+// The counters keep one width through a run, that of their longest count, so that nothing beside
+// or under them moves as the numbers grow. In em, to follow the counters' size on any screen.
+function sizeCounters(section) {
+  const most = Math.max(1, ...section.steps.map((step) => step.writes));
+  const widest = (count) => "8".repeat(String(count).length);
+  const steps = widest(section.steps.length);
+  for (const [counter, longest] of [
+    [section.stepCounter, `Step ${steps} of ${steps}`],
+    [section.writeCounter, `Write ${widest(most)} of ${widest(most)}`],
+  ]) {
+    const shown = counter.textContent;
+    counter.style.minWidth = "0";
+    counter.textContent = longest;
+    const width = counter.getBoundingClientRect().width / parseFloat(getComputedStyle(counter).fontSize);
+    counter.style.minWidth = `${(Math.ceil(width * 100) / 100 + 0.05).toFixed(2)}em`;
+    counter.textContent = shown;
+  }
+}
+
 // The lines of the function that made the write, the line of the write marked and kept in view
 // inside the lines' own box (the page itself never moves). The lines stay while the function does;
 // only the mark moves. `shown` is where the write shown is in the source ({ file, first, last,
@@ -205,6 +262,25 @@ function showSource(section, shown, stack, upcoming = null) {
   }
 }
 
+// The lines of a source file, split once.
+const splitSources = new Map();
+function linesOf(file) {
+  if (!splitSources.has(file)) {
+    splitSources.set(file, (listSources[file] ?? "").split("\n"));
+  }
+  return splitSources.get(file);
+}
+
+// Where the source does not stand beside the picture, its marked line does, in one line under the
+// sentence: the line of the write shown, or while a question waits the line about to run.
+function showStrip(section, shown, upcoming) {
+  const place = upcoming ?? shown;
+  const [number, code] = section.strip.children;
+  number.textContent = place ? String(place.line) : "";
+  code.textContent = place ? (linesOf(place.file)[place.line - 1] ?? "").trim() : "";
+  section.strip.classList.toggle("upcoming", upcoming !== null);
+}
+
 const reducedMotion = matchMedia("(prefers-reduced-motion: reduce)");
 
 // The scroll of a box from `at`, `size` long, that shows `start` to `end` with a margin, moving
@@ -218,6 +294,34 @@ function scrollFor(at, size, start, end) {
     return Math.max(0, start - margin);
   }
   return end + margin - size;
+}
+
+// The most a picture smaller than its box is drawn larger.
+const largestScale = 2;
+
+// Draws the picture as large as its box allows, up to twice its size, and never smaller than the
+// page's scale for pictures (--picture-scale): one scale for every picture of a step, as the
+// step's pictures are one size, so that nothing moves within it. The width alone is set; the
+// height follows from the picture's own proportions.
+function fitPicture(section) {
+  const svg = section.picture.firstElementChild;
+  if (!svg) {
+    return;
+  }
+  const width = svg.width.baseVal.value;
+  const height = svg.height.baseVal.value;
+  const known = section.scale;
+  if (known === null || known.step !== section.at || known.width !== width || known.height !== height) {
+    const box = section.picture;
+    const style = getComputedStyle(box);
+    const border = (side) => parseFloat(style[`border${side}Width`]);
+    const across = box.offsetWidth - border("Left") - border("Right");
+    const down = box.offsetHeight - border("Top") - border("Bottom");
+    const least = Number(style.getPropertyValue("--picture-scale")) || 1;
+    const fit = Math.min(across / width, down / height);
+    section.scale = { step: section.at, width, height, scale: Math.min(largestScale, Math.max(least, fit)) };
+  }
+  svg.style.width = `${Math.floor(width * section.scale.scale)}px`;
 }
 
 // Scrolls the picture's box, where the picture is larger, to what the write changed and the
@@ -243,15 +347,17 @@ const positionKey = (at, write) => `${at}.${write}`;
 // The node an answer names, as the module's pictures know it: its address, or 0 for none.
 const chosenNode = (answer) => (answer.node ? Number(answer.id) : 0);
 
+// Whether the step shown has answers.
+const answeredInStep = (section) => [...section.answers.keys()].some((key) => key.startsWith(`${section.at}.`));
+
 // What the section says of its answers in the run shown: "Right 2 of 3 in this step, 5 of 7 in
-// the run", or nothing before the first.
+// the run", the step named only where it has answers, or nothing before the first.
 function tallyOf(section) {
   const all = [...section.answers.entries()];
   const inStep = all.filter(([key]) => key.startsWith(`${section.at}.`));
   const right = (answers) => answers.filter(([, answer]) => answer.right).length;
-  return all.length === 0
-    ? ""
-    : `Right ${right(inStep)} of ${inStep.length} in this step, ${right(all)} of ${all.length} in the run`;
+  const step = inStep.length === 0 ? "" : `${right(inStep)} of ${inStep.length} in this step, `;
+  return all.length === 0 ? "" : `Right ${step}${right(all)} of ${all.length} in the run`;
 }
 
 // What the answer to the write shown was: right, or what was chosen and why the line stored what
@@ -260,25 +366,52 @@ function verdictOf(answer) {
   return answer.right ? answer.question.right : `Not so: you chose ${answer.name}. ${answer.question.why}`;
 }
 
+// The keys of the answers that are no node of the lists' own, whatever their number: null, the
+// header and a new node. The digits 1 to 9 go to the other answers, in order.
+const fixedKeys = new Map([
+  ["null", "0"],
+  ["header", "h"],
+  ["new", "n"],
+]);
+
+function keysOf(choices) {
+  let digit = 0;
+  return choices.map((choice) => {
+    if (fixedKeys.has(choice.role)) {
+      return fixedKeys.get(choice.role);
+    }
+    digit += 1;
+    return digit <= 9 ? String(digit) : "";
+  });
+}
+
 // Shows the question waiting, or hides it: the question in words, beginning with the line about
-// to run, and each choice as a button, numbered for the keys.
+// to run, and each choice as a button, with its key. The first answer is selected.
 function showQuestion(section) {
   const question = section.asking;
   section.question.hidden = question === null;
   section.element.classList.toggle("asking", question !== null);
+  if (question === section.questionShown) {
+    return;
+  }
+  section.questionShown = question;
+  section.selected = 0;
   if (question === null) {
     section.choices.replaceChildren();
     return;
   }
-  section.asked.textContent = question.asked;
+  showWords(section.asked, question.asked);
+  const keys = keysOf(question.choices);
   section.choices.replaceChildren(
     ...question.choices.map((choice, i) => {
       const button = document.createElement("button");
       button.type = "button";
       button.dataset.id = choice.id;
-      if (i < 9) {
+      if (keys[i] !== "") {
+        button.dataset.key = keys[i];
+        button.setAttribute("aria-keyshortcuts", keys[i].toUpperCase());
         const key = document.createElement("kbd");
-        key.textContent = String(i + 1);
+        key.textContent = keys[i].toUpperCase();
         key.setAttribute("aria-hidden", "true");
         button.append(key);
       }
@@ -288,8 +421,109 @@ function showQuestion(section) {
   );
 }
 
+// The element of the picture that stands for a choice: its node, or a target the picture draws
+// for it (null, a new node).
+function targetOf(section, choice) {
+  const targets = section.picture.querySelectorAll("[data-node], [data-choice]");
+  return [...targets].find((target) =>
+    target.dataset.choice === undefined
+      ? choice.node && target.dataset.node === choice.id
+      : target.dataset.choice === choice.id,
+  );
+}
+
+// The choice a click in the picture names, or undefined.
+function choiceAt(section, element) {
+  const target = element.closest("[data-node], [data-choice]");
+  if (section.asking === null || target === null) {
+    return undefined;
+  }
+  return section.asking.choices.find((choice) =>
+    target.dataset.choice === undefined
+      ? choice.node && choice.id === target.dataset.node
+      : choice.id === target.dataset.choice,
+  );
+}
+
+// Marks the selected answer in the picture too: a ring around its node or target.
+function markSelected(section) {
+  const svg = section.picture.firstElementChild;
+  svg?.querySelector("rect.selection")?.remove();
+  const choice = section.asking?.choices[section.selected];
+  const target = choice && svg ? targetOf(section, choice) : undefined;
+  if (!target) {
+    return;
+  }
+  const around = target.getBBox();
+  const ring = document.createElementNS("http://www.w3.org/2000/svg", "rect");
+  const margin = 3;
+  for (const [name, value] of [
+    ["x", around.x - margin],
+    ["y", around.y - margin],
+    ["width", around.width + 2 * margin],
+    ["height", around.height + 2 * margin],
+    ["rx", 4],
+  ]) {
+    ring.setAttribute(name, String(value));
+  }
+  ring.setAttribute("class", "selection");
+  (target.parentNode ?? svg).insertBefore(ring, target.nextSibling);
+}
+
+// Selects an answer of the question waiting, by its place (from the last, round to the first), and
+// gives it the focus, scrolled into view within the answers' own box (the page does not move).
+function select(section, index) {
+  const buttons = section.choices.querySelectorAll("button");
+  if (buttons.length === 0) {
+    return;
+  }
+  const button = buttons[(index + buttons.length) % buttons.length];
+  button.focus({ preventScroll: true });
+  const box = section.choices;
+  const top = button.offsetTop;
+  if (top < box.scrollTop || top + button.offsetHeight > box.scrollTop + box.clientHeight) {
+    box.scrollTop = top - (box.clientHeight - button.offsetHeight) / 2;
+  }
+}
+
+// What the live region says of the moment shown, `words` its sentence: the write and its sentence,
+// after the step (`how` "step") or the step begun ("begins"), and after `before` (an answer's
+// verdict); with `tally`, at a step's last write, the step's end and its tally of answers. The
+// code in it without its backticks.
+function saying(section, words, { how = "write", before = "", tally = false }) {
+  const { step, write } = counters(section);
+  const opening = { step: `${step}, `, begins: `${step} begins. ` }[how] ?? "";
+  const tallied = section.predict && tally && atStepEnd(section) && answeredInStep(section) ? tallyOf(section) : "";
+  const end = tallied === "" ? "" : ` ${step} ends. ${tallied}.`;
+  return plain(`${before}${opening}${write}: ${words}${end}`);
+}
+
+// A box whose words do not all fit scrolls, and then takes the focus, so that the keys scroll it.
+// All are measured before any is changed: one layout for them all.
+function reachable(boxes) {
+  const scrolls = boxes.map((box) => box.scrollHeight > box.clientHeight + 1 || box.scrollWidth > box.clientWidth + 1);
+  boxes.forEach((box, i) => {
+    if (scrolls[i] !== box.hasAttribute("tabindex")) {
+      if (scrolls[i]) {
+        box.tabIndex = 0;
+      } else {
+        box.removeAttribute("tabindex");
+      }
+    }
+  });
+}
+
+// Play's button: its name, and its tooltip and symbol with it.
+function showPlay(section) {
+  const name = section.timer === null ? "Play" : "Pause";
+  section.play.textContent = name;
+  section.play.title = name;
+  section.play.classList.toggle("playing", section.timer !== null);
+}
+
 // Shows the section's moment. `say` is what the live region says of it: "step" or "write" for the
-// moment in words, other words as they stand, and nothing new when null.
+// moment in words as saying() gives it, or its options ({ how, before, tally }); other words as
+// they stand, and nothing new when null.
 async function render(section, say = "") {
   const module = await moduleOf(section);
   const answer = section.answers.get(positionKey(section.at, section.write));
@@ -308,19 +542,31 @@ async function render(section, say = "") {
   section.stepCounter.textContent = step;
   section.writeCounter.textContent = write;
   section.code.textContent = section.steps[section.at].code;
-  section.said.textContent = words;
-  section.after.textContent = moment.after;
+  showWords(section.said, words);
+  showWords(section.after, moment.after);
   section.text.textContent = moment.text;
   section.output.textContent = moment.output;
-  section.verdict.textContent = answer ? verdictOf(answer) : "";
+  // The question waiting and the verdict share one place of a fixed height, there while Predict is
+  // on, so that the picture under it stays where it is.
+  showWords(section.verdict, answer && section.asking === null ? verdictOf(answer) : "");
   section.verdict.className = answer ? `verdict ${answer.right ? "right" : "wrong"}` : "verdict";
+  section.slot.hidden = !section.predict && !answer;
+  section.idle.hidden = section.asking !== null || answer !== undefined;
+  section.element.classList.toggle("predicting", !section.slot.hidden);
   section.tally.textContent = section.predict ? tallyOf(section) : "";
+  section.tally.title = section.tally.textContent;
   showQuestion(section);
   showSource(section, moment.source, moment.stack, section.asking?.source ?? null);
+  showStrip(section, moment.source, section.asking?.source ?? null);
+  fitPicture(section);
+  markSelected(section);
   followWrite(section);
+  reachable([section.telling, section.verdict, section.strip, section.key]);
   if (say !== null) {
-    section.announce.textContent =
-      say === "step" ? `${step}, ${write}: ${words}` : say === "write" ? `${write}: ${words}` : say;
+    const told = typeof say === "string" ? { how: say } : say;
+    section.announce.textContent = ["step", "write", "begins"].includes(told.how)
+      ? saying(section, words, told)
+      : plain(told.how);
   }
   const lastStep = section.at === section.steps.length - 1;
   section.previousStep.setAttribute("aria-disabled", String(section.at === 0));
@@ -329,14 +575,14 @@ async function render(section, say = "") {
   section.nextStepStart.setAttribute("aria-disabled", String(lastStep));
   section.previousWrite.setAttribute("aria-disabled", String(atStart(section)));
   section.nextWrite.setAttribute("aria-disabled", String(atEnd(section) || section.asking !== null));
-  section.play.textContent = section.timer === null ? "Play" : "Pause";
+  showPlay(section);
 }
 
 // Stops Play, and says so on its button, whether or not the page moves after.
 function stopPlaying(section) {
   clearTimeout(section.timer);
   section.timer = null;
-  section.play.textContent = "Play";
+  showPlay(section);
 }
 
 // Moves to a step's last write (Next step and Previous step), or by one write, across steps.
@@ -386,30 +632,41 @@ function questionAt(section, module, { at, write }) {
   return question !== null && level.asks.includes(question.kind) ? { ...question, at, write } : null;
 }
 
-// Moves on by one write. With Predict on, a write it asks about is not shown yet: the question is,
-// and the first answer takes the focus. Says "moved", "asked", or "" at the run's end.
-async function forward(section, say) {
+// Moves on by one write, by the learner's "write" (→ or Next write) or by "play". With Predict on,
+// a write it asks about is not shown yet: the question is, and the first answer takes the focus.
+// A new step is said with the write's sentence; under Play only a new step, or a step's tally, is
+// said. Says "moved", "asked", or "" at the run's end.
+async function forward(section, by) {
   const next = nextOf(section);
   if (next === null || section.asking !== null) {
     return "";
   }
+  clearRefusal(section);
   const question = questionAt(section, await moduleOf(section), next);
   if (question !== null) {
     section.asking = question;
     await render(section, `Question: ${question.asked}`);
-    section.choices.querySelector("button")?.focus();
+    select(section, 0);
     return "asked";
   }
+  const begins = next.at !== section.at;
   section.at = next.at;
   section.write = next.write;
   keepPosition();
+  const tallied = section.predict && atStepEnd(section) && answeredInStep(section);
   await render(
     section,
-    section.predict && atStepEnd(section) && tallyOf(section) !== ""
-      ? `${say === "write" ? `${counters(section).write}: ` : ""}${counters(section).step} ends. ${tallyOf(section)}.`
-      : say,
+    by === "play" && !begins && !tallied ? null : { how: begins ? "begins" : "write", tally: true },
   );
   return "moved";
+}
+
+// The address's moment refused goes at the first move; any other problem stays until a Run.
+function clearRefusal(section) {
+  if (section.refusedAddress) {
+    section.refusedAddress = false;
+    section.problem.textContent = "";
+  }
 }
 
 const atStepEnd = (section) => section.write === lastWrite(section, section.at);
@@ -424,28 +681,27 @@ async function answer(section, id) {
   }
   const given = { id, name: choice.name, node: choice.node, right: id === question.answer, question };
   section.answers.set(positionKey(question.at, question.write), given);
-  await showAsked(section, question, () => {
-    const end = atStepEnd(section) ? ` ${counters(section).step} ends. ${tallyOf(section)}.` : "";
-    return `${verdictOf(given)}${end}`;
-  });
+  await showAsked(section, question, `${verdictOf(given)} `);
 }
 
 // Shows the write waiting without an answer.
 async function reveal(section) {
   if (section.asking !== null) {
-    await showAsked(section, section.asking, () => "write");
+    await showAsked(section, section.asking);
   }
 }
 
-// Shows the write a question was about, saying what `say()` gives once it is the moment shown; the
-// focus goes to Next write, to go on.
-async function showAsked(section, question, say) {
+// Shows the write a question was about, said after `verdict`, the step's tally added at its end;
+// the focus goes to Next write, to go on, and the page stays where it is.
+async function showAsked(section, question, verdict = "") {
+  clearRefusal(section);
+  const begins = question.at !== section.at;
   section.asking = null;
   section.at = question.at;
   section.write = question.write;
   keepPosition();
-  await render(section, say());
-  section.nextWrite.focus();
+  await render(section, { how: begins ? "begins" : "write", before: verdict, tally: true });
+  section.nextWrite.focus({ preventScroll: true });
 }
 
 // Moves back by one write, across steps. (Forward goes through `forward`, which may ask first.)
@@ -465,8 +721,12 @@ function writeBack(section) {
 
 let keepPosition = () => {};
 
+// The section a click went to last, for the keys while the focus is nowhere.
+let sectionClicked = null;
+
 async function move(section, moved, say) {
   if (moved) {
+    clearRefusal(section);
     keepPosition();
     await render(section, say);
   }
@@ -485,10 +745,7 @@ function togglePlay(section) {
     if (section.timer === null) {
       return; // stopped while this tick waited
     }
-    // While playing, only a new step is told, and briefly.
-    const next = nextOf(section);
-    const begins = next !== null && next.at !== section.at;
-    const moved = await forward(section, begins ? `Step ${next.at + 1} of ${section.steps.length} begins` : null);
+    const moved = await forward(section, "play");
     // At a question, and at the run's end, Play stops.
     if (moved !== "moved" || atEnd(section)) {
       stopPlaying(section);
@@ -497,7 +754,7 @@ function togglePlay(section) {
     }
   };
   section.timer = setTimeout(tick, Number(section.speed.value));
-  section.play.textContent = "Pause";
+  showPlay(section);
 }
 
 // The run shown, in a file name: the program, its values, the step and the write.
@@ -570,10 +827,13 @@ async function run(section, cap, { say = "", fromForm = false, position = null }
     section.steps = steps;
     section.answers = new Map();
     section.asking = null;
+    section.scale = null;
+    sizeCounters(section);
     const placed = positionIn(section, position);
     section.at = placed.at ?? 0;
     section.write = placed.write ?? 0;
     section.problem.textContent = placed.error ?? "";
+    section.refusedAddress = placed.error !== undefined;
     markPrevious(section, false);
     const { step, write } = counters(section);
     await render(section, say === "ran" ? `${section.program} ran: ${steps.length} steps. ${step}, ${write}.` : say);
@@ -581,6 +841,7 @@ async function run(section, cap, { say = "", fromForm = false, position = null }
   } catch (error) {
     section.module = null;
     section.problem.textContent = problemOf(error, section.program);
+    section.refusedAddress = false;
     markPrevious(section, true);
     return "failed";
   }
@@ -609,7 +870,7 @@ function wire(section, cap) {
       action();
     });
   onClick(section.previousStep, () => move(section, stepTo(section, section.at - 1), "step"));
-  onClick(section.nextStep, () => move(section, stepTo(section, section.at + 1), "step"));
+  onClick(section.nextStep, () => move(section, stepTo(section, section.at + 1), { how: "step", tally: true }));
   onClick(section.stepStart, () => move(section, startOf(section, section.at), "step"));
   onClick(section.nextStepStart, () => move(section, startOf(section, section.at + 1), "step"));
   onClick(section.previousWrite, () => move(section, writeBack(section), "write"));
@@ -620,6 +881,7 @@ function wire(section, cap) {
     stopPlaying(section);
     section.predict = section.predictBox.checked;
     section.asking = null;
+    section.scale = null; // the place of the question comes or goes: the picture's box changes
     keepPosition();
     render(section, null);
   };
@@ -631,27 +893,38 @@ function wire(section, cap) {
       answer(section, choice.dataset.id);
     }
   });
+  // The answer with the focus is the one selected, marked in the picture too.
+  section.choices.addEventListener("focusin", (event) => {
+    const at = [...section.choices.children].indexOf(event.target);
+    if (at >= 0 && at !== section.selected) {
+      section.selected = at;
+      markSelected(section);
+    }
+  });
   section.reveal.addEventListener("click", () => reveal(section));
-  // A pointer's answer may be a node clicked in the picture.
+  // An answer may be a node clicked in the picture, or a target it draws for null or a new node.
   section.picture.addEventListener("click", (event) => {
-    const node = event.target.closest("[data-node]");
-    if (node && section.asking?.kind !== "value") {
-      answer(section, node.dataset.node);
+    const choice = choiceAt(section, event.target);
+    if (choice) {
+      answer(section, choice.id);
     }
   });
   section.element.querySelector(".download").addEventListener("click", () => download(section));
-  section.element.addEventListener("keydown", (event) => {
+  // The boxes that scroll, which keep their keys but while a question waits.
+  const scrolling = [section.picture, section.lines, section.output, section.telling, section.verdict, section.strip];
+  const onKey = (event) => {
     const target = event.target;
-    // A field, the speed, and a box that scrolls keep their keys.
-    const own =
-      target instanceof HTMLInputElement ||
-      target instanceof HTMLSelectElement ||
-      [section.picture, section.lines, section.output].includes(target);
-    if (own || event.altKey || event.ctrlKey || event.metaKey) {
+    // A field and a list keep their keys; so does a box that scrolls, but while a question waits.
+    const field =
+      (target instanceof HTMLInputElement && target.type !== "checkbox") || target instanceof HTMLSelectElement;
+    if (field || event.altKey || event.ctrlKey || event.metaKey) {
       return;
     }
     if (section.asking !== null && answerKey(section, event)) {
       event.preventDefault();
+      return;
+    }
+    if (scrolling.includes(target)) {
       return;
     }
     if (event.key === "ArrowRight" && !event.shiftKey) {
@@ -662,7 +935,8 @@ function wire(section, cap) {
     }
     const moves = {
       ArrowLeft: () => (event.shiftKey ? [stepTo(section, section.at - 1), "step"] : [writeBack(section), "write"]),
-      ArrowRight: () => [stepTo(section, section.at + 1), "step"], // Shift+→; → alone went forward above
+      // Shift+→; → alone went forward above.
+      ArrowRight: () => [stepTo(section, section.at + 1), { how: "step", tally: true }],
       Home: () => [startOf(section, section.at), "step"],
       PageDown: () => [startOf(section, section.at + 1), "step"],
     };
@@ -672,28 +946,50 @@ function wire(section, cap) {
     event.preventDefault();
     stopPlaying(section);
     move(section, ...moves[event.key]());
+  };
+  section.element.addEventListener("keydown", onKey);
+  // A click on what takes no focus (a word, the source's caption) leaves the focus nowhere: the
+  // keys then go to the section clicked last, as long as nothing else has been clicked since.
+  addEventListener("pointerdown", (event) => {
+    sectionClicked = section.element.contains(event.target)
+      ? section
+      : sectionClicked === section
+        ? null
+        : sectionClicked;
+  });
+  addEventListener("keydown", (event) => {
+    if (sectionClicked === section && (event.target === document.body || event.target === document.documentElement)) {
+      onKey(event);
+    }
   });
 }
 
-// The keys of a question waiting: a digit chooses that answer, and the arrow keys move among the
-// answers while one has the focus (Enter chooses it, as a button's key does). Says whether the key
-// was one of them.
+// The keys of a question waiting, wherever the focus is in the section: an answer's key (a digit,
+// 0, H or N) chooses it, the arrow keys move the selection among the answers, and Enter chooses
+// the answer selected (on a button, the button's own). Shift and an arrow still move by a step.
+// Says whether the key was one of them.
 function answerKey(section, event) {
-  const buttons = [...section.choices.querySelectorAll("button")];
-  if (/^[1-9]$/.test(event.key) && !event.shiftKey) {
-    const chosen = buttons[Number(event.key) - 1];
+  const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+  if (/^[0-9hn]$/.test(key)) {
+    const chosen = [...section.choices.children].find((button) => button.dataset.key === key);
     if (chosen) {
       answer(section, chosen.dataset.id);
     }
     return true;
   }
-  const at = buttons.indexOf(document.activeElement);
   const by = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1 }[event.key];
-  if (at < 0 || by === undefined || event.shiftKey) {
-    return false;
+  if (by !== undefined && !event.shiftKey) {
+    select(section, section.selected + by);
+    return true;
   }
-  buttons[(at + by + buttons.length) % buttons.length].focus();
-  return true;
+  if (event.key === "Enter" && !(event.target instanceof HTMLButtonElement)) {
+    const chosen = section.choices.children[section.selected];
+    if (chosen) {
+      answer(section, chosen.dataset.id);
+    }
+    return true;
+  }
+  return false;
 }
 
 // The position a fragment names for a section, in its run: "3.5" is step 3, write 5 (from 1; write
@@ -704,7 +1000,7 @@ function positionIn(section, position) {
     return { at: 0, write: 0 };
   }
   const refused = (why) => ({
-    error: `The address asks for the moment “${shorten(position)}”, which this run cannot show: ${why}. The run opens at its start.`,
+    error: `The address asks for the moment ${quoted(position)}, which this run cannot show: ${why}. The run opens at its start.`,
   });
   const parts = /^([1-9][0-9]{0,5})\.([1-9][0-9]{0,5})$/.exec(position);
   if (parts === null) {
@@ -791,6 +1087,14 @@ async function main() {
     wire(section, cap);
   });
   keepPosition = () => history.replaceState(null, "", fragmentOf(sections));
+  // A window of another size: each picture fitted to its box again.
+  addEventListener("resize", () =>
+    sections.forEach((section) => {
+      section.scale = null;
+      fitPicture(section);
+      followWrite(section);
+    }),
+  );
   await start(sections, defaults, cap);
   // A fragment the learner changes, or a link followed (replaceState above changes none), as it was
   // given: a tick of the other section's Play may have written the address since. A section it

@@ -248,7 +248,8 @@ export function questionIn(region) {
       .filter((node) => !(node.nodeType === Node.ELEMENT_NODE && node.getAttribute("aria-hidden") === "true"))
       .map((node) => node.textContent)
       .join("");
-  const answers = [...group.querySelectorAll("button")].map(nameOf).filter((answer) => answer !== "Show the write");
+  const buttons = [...group.querySelectorAll("button")].filter((button) => nameOf(button) !== "Show the write");
+  const answers = buttons.map(nameOf);
   const next = [...region.querySelectorAll("figure")]
     .find((figure) => figure.getAttribute("aria-label") === "Source")
     .querySelector("li[aria-current=step]");
@@ -258,6 +259,7 @@ export function questionIn(region) {
     next: next?.value ?? null,
     focused: nameOf(document.activeElement),
     hint: group.textContent.includes("Keys: 1 to 9 choose an answer"),
+    keys: buttons.map((button) => button.querySelector("kbd")?.textContent ?? ""),
   };
 }
 
@@ -356,14 +358,14 @@ async function answerEach(page, program, table, { keys = false } = {}) {
     assert.ok(question, `question ${index + 1} is asked`);
     assert.match(
       question.name,
-      new RegExp(`^Line ${line}, \`.+\`: (where will|what will|which value will) `),
+      new RegExp(`^Line ${line}, .+: (where will|what will|which value will) `),
       `question ${index + 1}`,
     );
     assert.ok(question.name.includes(subject), `${question.name} asks about ${subject}`);
     assert.equal(question.next, line, "the line about to run is marked");
     assert.ok(question.answers.includes(answer), `${answer} is among ${question.answers.join(" | ")}`);
     if (keys && index % 2 === 0) {
-      await page.press(String(question.answers.indexOf(answer) + 1));
+      await page.press(question.keys[question.answers.indexOf(answer)]);
     } else if (keys) {
       assert.equal(question.focused, question.answers[0], "the first answer takes the focus");
       for (let i = 0; i < question.answers.indexOf(answer); i += 1) {
@@ -614,15 +616,16 @@ export const cases = [
       await page.click("turnabout", "Play");
       await page.runTimers(150);
       assert.equal(await page.read("turnabout", "step"), "Step 2 of 4", "the last two writes of step 1, then step 2");
-      assert.equal(await page.read("turnabout", "announcement"), "Step 2 of 4 begins");
+      const begun = (step, writes) =>
+        new RegExp(`^Step ${step} of 4 begins\\. Write 1 of ${writes}: Line \\d+ of .+\\.$`);
+      assert.match(await page.read("turnabout", "announcement"), begun(2, 5));
       await page.runTimers(250);
       assert.equal(await page.read("turnabout", "step"), "Step 3 of 4", "the four other writes of step 2, then step 3");
-      assert.equal(await page.read("turnabout", "announcement"), "Step 3 of 4 begins");
-      assert.deepEqual(
-        await page.evaluateIn("turnabout", listenToLive),
-        ["Step 2 of 4 begins", "Step 3 of 4 begins"],
-        "said once a step, and no write of it",
-      );
+      assert.match(await page.read("turnabout", "announcement"), begun(3, 24));
+      const said = await page.evaluateIn("turnabout", listenToLive);
+      assert.equal(said.length, 2, `said once a step, and no write of it: ${said.join(" | ")}`);
+      assert.match(said[0], begun(2, 5));
+      assert.match(said[1], begun(3, 24));
       for (const button of ["Previous step", "Start of step", "Next step", "Start of next step"]) {
         if ((await page.evaluateIn("turnabout", playLabelIn)) === "Play") {
           await page.click("turnabout", "Play");
@@ -993,7 +996,7 @@ export const cases = [
         "null",
       ];
       const first = await toQuestion(page, "turnabout");
-      assert.equal(first.name, `Line ${turned}, \`current->next = previous;\`: where will the link of 1 point?`);
+      assert.equal(first.name, `Line ${turned}, current->next = previous;: where will the link of 1 point?`);
       assert.deepEqual(first.answers, nodes, "every node of the picture, and null");
       assert.equal(await page.read("turnabout", "write"), "Write 3 of 24", "the write asked about is not shown yet");
       assert.equal(
@@ -1015,7 +1018,7 @@ export const cases = [
       );
       assert.equal(await page.read("turnabout", "write"), "Write 19 of 24");
       assert.equal(await toQuestion(page, "turnabout"), null, "no other link write in the run");
-      assert.equal(await page.read("turnabout", "tally"), "Right 0 of 0 in this step, 5 of 5 in the run");
+      assert.equal(await page.read("turnabout", "tally"), "Right 5 of 5 in the run");
     },
   },
 
@@ -1027,7 +1030,7 @@ export const cases = [
       await answerEach(page, "turnabout", [[turned, "the link of 2", "3, 4th node in list's row"]]);
       assert.equal(
         await page.read("turnabout", "verdict"),
-        "Not so: you chose 3, 4th node in list's row. `current->next = previous;` sets the link of 2 to what `previous` holds: 1, 2nd node in list's row.",
+        "Not so: you chose 3, 4th node in list's row. current->next = previous; sets the link of 2 to what previous holds: 1, 2nd node in list's row.",
       );
       assert.deepEqual(await page.evaluateIn("turnabout", outlinedIn), { chosen: "3", stored: "1" });
       assert.match(
@@ -1108,12 +1111,12 @@ export const cases = [
         [headerLinked, "the link of header", "null"],
       ]);
       assert.equal(await toQuestion(page, "turnabout"), null);
-      assert.equal(await page.read("turnabout", "tally"), "Right 0 of 0 in this step, 2 of 2 in the run");
+      assert.equal(await page.read("turnabout", "tally"), "Right 2 of 2 in the run");
     },
   },
 
   {
-    name: "Predict among many nodes: only the first nine answers carry a digit, and a step's tally counts its own answers, not those of a step whose number begins the same",
+    name: "Predict among many nodes: only the first nine node answers carry a digit, and null its 0, and a step's tally counts its own answers, not those of a step whose number begins the same",
     async run(page) {
       await page.open("#weave-predict=links&weave-at=12.1");
       await until(() => page.read("weave", "step"), "Step 12 of 15");
@@ -1127,7 +1130,7 @@ export const cases = [
       await page.click("weave", "Start of step");
       await until(() => page.read("weave", "write"), "Write 1 of 3");
       const inTwo = await toQuestion(page, "weave");
-      assert.equal(inTwo.name, `Line ${linkCleared}, \`node->next = nullptr;\`: where will the link of 0 point?`);
+      assert.equal(inTwo.name, `Line ${linkCleared}, node->next = nullptr;: where will the link of 0 point?`);
       await page.click("weave", "null");
       await until(() => page.read("weave", "tally"), /^Right 1 of 1 in this step, [12] of 2 in the run$/);
 
@@ -1139,7 +1142,7 @@ export const cases = [
         await page.evaluateIn("weave", (region) =>
           [...region.querySelectorAll(".choices kbd")].map((key) => key.textContent),
         ),
-        ["1", "2", "3", "4", "5", "6", "7", "8", "9"],
+        ["1", "2", "3", "4", "5", "6", "7", "8", "9", "0"],
       );
     },
   },
@@ -1243,13 +1246,13 @@ export const cases = [
       await until(() => page.read("turnabout", "step"), "Step 1 of 4");
       assert.equal(
         (await toQuestion(page, "turnabout")).name,
-        `Line ${linkCleared}, \`node->next = nullptr;\`: where will the link of 0 point?`,
+        `Line ${linkCleared}, node->next = nullptr;: where will the link of 0 point?`,
         "pointers asked after the reload, and the value before them not",
       );
       await page.click("turnabout", "Show the write");
       assert.equal(
         (await toQuestion(page, "turnabout")).name,
-        `Line ${inHeaderList("Node* const header = createNode(0);")}, \`Node* const header = createNode(0);\`: where will header point?`,
+        `Line ${inHeaderList("Node* const header = createNode(0);")}, Node* const header = createNode(0);: where will header point?`,
       );
       await page.check("turnabout", "Predict", false);
       await until(() => page.url(), /turnabout-at=1\.3$/);
@@ -1273,7 +1276,7 @@ export const cases = [
       assert.equal(await page.read("turnabout", "write"), "Write 3 of 24", "Play waits for the answer");
       assert.equal(
         (await page.evaluateIn("turnabout", questionIn)).name,
-        `Line ${turned}, \`current->next = previous;\`: where will the link of 1 point?`,
+        `Line ${turned}, current->next = previous;: where will the link of 1 point?`,
       );
     },
   },

@@ -118,6 +118,19 @@ export function learnerOf(page) {
     click: (program, name) => section(program).button(name).click(),
     focusButton: (program, name) => section(program).button(name).focus(),
     focusPicture: (program) => section(program).pictureBox.focus(),
+    // A click in the picture's box on its paper, at its top left corner, on the source's marked
+    // line, or on the write's sentence.
+    clickIn: async (program, where) => {
+      const { pictureBox, currentLine } = section(program);
+      if (where === "picture") {
+        await pictureBox.click({ position: { x: 3, y: 3 } });
+      } else if (where === "source") {
+        await currentLine.click();
+      } else {
+        const id = (await pictureBox.getAttribute("aria-describedby")).split(" ")[0];
+        await page.locator(`[id="${id}"]`).click();
+      }
+    },
     press: (key) => page.keyboard.press(key),
     setViewport: (size) => page.setViewportSize(size),
     check: (program, label, checked) => section(program).region.getByLabel(label, { exact: true }).setChecked(checked),

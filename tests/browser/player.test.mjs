@@ -23,7 +23,7 @@ test("Play goes write by write at the Speed chosen, reads Pause meanwhile, and s
   await expect(turnabout.stepCounter).toHaveText("Step 4 of 4");
   const every = (of, from = 1) => Array.from({ length: of - from + 1 }, (_, i) => `Write ${from + i} of ${of}`);
   expect(await page.evaluate(() => window.counted)).toEqual([...every(29, 2), ...every(5), ...every(24), ...every(10)]);
-  await expect(turnabout.announcement).toHaveText("Step 4 of 4 begins");
+  await expect(turnabout.announcement).toHaveText(/^Step 4 of 4 begins\. Write 1 of 10: Line \d+ of .+\.$/);
 });
 
 test("under Play, the picture is never shown faded", async ({ page }) => {

@@ -1,8 +1,9 @@
-// The cases every browser runs (cases.mjs), here in Chromium through Playwright.
+// The cases every browser runs (cases.mjs and predict_cases.mjs), here in Chromium through Playwright.
 import { cases } from "./cases.mjs";
 import { learnerOf, test } from "./page.mjs";
+import { cases as predictCases } from "./predict_cases.mjs";
 
-for (const { name, run } of cases) {
+for (const { name, run } of [...cases, ...predictCases]) {
   test(name, async ({ page }) => {
     test.setTimeout(90_000); // the longest walks every write of the merge at the cap
     await run(learnerOf(page));

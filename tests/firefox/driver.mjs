@@ -439,6 +439,22 @@ export function learnerOf(page) {
     focusPicture: async (program) => {
       await (await section(program).pictureBox()).focus();
     },
+    // A click in the picture's box on its paper, at its top left corner, on the source's marked
+    // line, or on the write's sentence.
+    clickIn: async (program, where) => {
+      const box = await section(program).pictureBox();
+      if (where === "picture") {
+        await box.click({ offset: { x: 3, y: 3 } });
+      } else if (where === "source") {
+        await (await section(program).currentLine()).click();
+      } else {
+        const said = await box.evaluateHandle((element) =>
+          document.getElementById(element.getAttribute("aria-describedby").split(" ")[0]),
+        );
+        await said.asElement().click();
+        await said.dispose();
+      }
+    },
     press: (key) => press(page, key),
     setViewport: (size) => page.setViewport(size),
     check: async (program, label, checked) => {
