@@ -490,60 +490,69 @@ struct Planner {
         }
     }
 
+    // The root whose head pointer the question asks about, with what it points at.
+    void focusOnHead(Address root) {
+        for (std::size_t lane = 0; lane < moment.roots.size(); ++lane) {
+            if (moment.roots[lane].address == root) {
+                const LaneRows rows = rowsOf(layout.lanes[lane]);
+                focus.push_back({0, double(layout.lanes[lane].top),
+                                 double(kMargin * 2 + layout.lanes[lane].rootLineWidth),
+                                 double(rows.boxTop)});
+                focusOnNode(moment.roots[lane].value);
+            }
+        }
+    }
+
+    // The variable the question asks about; for one that holds a value, where the lines of
+    // values stand too.
+    void focusOnVariable(const observe::Written& asked) {
+        for (const Stack& stack : stacks) {
+            for (const Placed& variable : stack.variables) {
+                if (variable.frame == asked.frame && variable.variable == asked.variable) {
+                    focusOn(stack.target);
+                }
+            }
+        }
+        if (table != nullptr && table->variables[asked.variable].holds != observe::Holds::Node) {
+            focus.push_back({0, double(layout.height), double(layout.width),
+                             double(layout.height + std::max(1, layout.footerLines) * kTextLine)});
+        }
+    }
+
+    void focusOnNode(Address node) {
+        if (const std::optional<Target> at = placeOf(layout, node)) {
+            focusOn(*at);
+        }
+    }
+
     // The part the question waiting asks about: the node whose value or link it writes, with
-    // what that link holds now; the root, with what it points at; or the variable.
+    // what that link holds now; the root, with what it points at; or the variable. And the
+    // answers that are no node.
     void focusOnAsked() {
         focus.clear();
         const observe::Written& asked = asking->asked;
-        const auto onNode = [&](Address node) {
-            if (const std::optional<Target> at = placeOf(layout, node)) {
-                focusOn(*at);
-            }
-        };
         switch (asked.effect) {
             case Effect::Data:
-                onNode(asked.address);
+                focusOnNode(asked.address);
                 break;
             case Effect::Next:
-                onNode(asked.address);
+                focusOnNode(asked.address);
                 if (const auto node = moment.nodes.find(asked.address);
                     node != moment.nodes.end() && node->second.nextKnown) {
-                    onNode(node->second.next);
+                    focusOnNode(node->second.next);
                 }
                 break;
             case Effect::Head:
-                for (std::size_t lane = 0; lane < moment.roots.size(); ++lane) {
-                    if (moment.roots[lane].address == asked.address) {
-                        const LaneRows rows = rowsOf(layout.lanes[lane]);
-                        focus.push_back({0, double(layout.lanes[lane].top),
-                                         double(kMargin * 2 + layout.lanes[lane].rootLineWidth),
-                                         double(rows.boxTop)});
-                        onNode(moment.roots[lane].value);
-                    }
-                }
+                focusOnHead(asked.address);
                 break;
             case Effect::Variable:
-                for (const Stack& stack : stacks) {
-                    for (const Placed& variable : stack.variables) {
-                        if (variable.frame == asked.frame && variable.variable == asked.variable) {
-                            focusOn(stack.target);
-                        }
-                    }
-                }
-                if (table != nullptr &&
-                    table->variables[asked.variable].holds != observe::Holds::Node) {
-                    // A value, or a head pointer's variable: where the lines of values stand.
-                    focus.push_back(
-                        {0, double(layout.height), double(layout.width),
-                         double(layout.height + std::max(1, layout.footerLines) * kTextLine)});
-                }
+                focusOnVariable(asked);
                 break;
             default:
                 break;
         }
-        for (const AnswerTarget& target : picture.targets) {
-            focus.push_back(target.area);
-        }
+        std::transform(picture.targets.begin(), picture.targets.end(), std::back_inserter(focus),
+                       [](const AnswerTarget& target) { return target.area; });
         if (focus.empty()) {
             // A variable not in the picture yet: the lists it may come to hold.
             focus.push_back({0, 0, double(layout.width), double(layout.height)});

@@ -53,7 +53,7 @@ std::string darkFills() {
 }
 
 std::string styleOf() {
-    std::string style = "@media (prefers-color-scheme:dark){";
+    std::string css = "@media (prefers-color-scheme:dark){";
     for (const auto& [rule, hue] : std::initializer_list<std::pair<std::string_view, Hue>>{
              {".lists .paper{fill:@}", Hue::Paper},
              {".lists .ink{fill:@}", Hue::Ink},
@@ -77,10 +77,10 @@ std::string styleOf() {
              {".lists .stored{stroke:@}", Hue::Stored},
          }) {
         const std::size_t at = rule.find('@');
-        style.append(rule.substr(0, at)).append(dark(hue)).append(rule.substr(at + 1));
+        css.append(rule.substr(0, at)).append(dark(hue)).append(rule.substr(at + 1));
     }
-    style += darkFills();
-    style +=
+    css += darkFills();
+    css +=
         "}"
         "@media (forced-colors:active){"
         ".lists .paper,.lists .box{fill:Canvas}.lists .ink,.lists .muted,.lists "
@@ -96,7 +96,7 @@ std::string styleOf() {
         ".lists .chosen{stroke:CanvasText}.lists .stored{stroke:Highlight}"
         // Each mark's letter in its key's swatch, where fills are the system's one colour.
         ".lists .fc{display:inline}}";
-    return style;
+    return css;
 }
 
 // The style, made once.
@@ -370,7 +370,8 @@ struct Canvas {
         }
     }
 
-    void writePicture(const Picture& picture) {
+    // Under everything: the band of this write's part, and the trails of what it set.
+    void writeUnderlay(const Picture& picture) {
         for (const Area& band : picture.bands) {
             element("rect", {{"x", coordinate(band.left)},
                              {"y", coordinate(band.top)},
@@ -391,31 +392,56 @@ struct Canvas {
                 trail(stroke.path);
             }
         }
+    }
+
+    void writeNode(const NodePicture& node) {
+        put({R"(<g class="node" data-node=")", std::to_string(node.node), R"(">)"});
+        rect(node.left, node.top, node.valueWidth, kBoxHeight, node.mark, node.released);
+        rect(node.left + node.valueWidth, node.top, kNextCell, kBoxHeight,
+             node.released ? Mark::Freed : Mark::Plain, node.released);
+        text(node.value);
+        put({"</g>"});
+        if (node.chosen || node.stored) {
+            outline(node.left - 3.5, node.top - 3.5, node.valueWidth + kNextCell + 7,
+                    kBoxHeight + 7, node.chosen);
+        }
+    }
+
+    // An answer that is no node: null, or a new node.
+    void writeTarget(const AnswerTarget& target) {
+        put({R"(<g class="target" data-choice=")", target.choice, R"(">)"});
+        element("rect", {{"x", coordinate(target.area.left)},
+                         {"y", coordinate(target.area.top)},
+                         {"width", coordinate(target.area.right - target.area.left)},
+                         {"height", coordinate(target.area.bottom - target.area.top)},
+                         {"rx", "4"},
+                         {"class", "box"},
+                         {"fill", std::string(kPaper)},
+                         {"stroke", std::string(kInk)},
+                         {"stroke-dasharray", "3 2"}});
+        text(target.label);
+        put({"</g>"});
+    }
+
+    // A link's slash for null.
+    void writeStroke(const Stroke& stroke) {
+        element("path", {{"d", stroke.path},
+                         {"class", joined({"box slash", setClass(stroke.setBy)})},
+                         {"stroke", std::string(stroke.setBy == SetBy::None        ? kInk
+                                                : stroke.setBy == SetBy::ThisWrite ? kNow
+                                                                                   : kAccent)},
+                         {"stroke-width", stroke.setBy == SetBy::None        ? "1.3"
+                                          : stroke.setBy == SetBy::ThisWrite ? "3"
+                                                                             : "2"}});
+    }
+
+    void writePicture(const Picture& picture) {
+        writeUnderlay(picture);
         for (const NodePicture& node : picture.nodes) {
-            put({R"(<g class="node" data-node=")", std::to_string(node.node), R"(">)"});
-            rect(node.left, node.top, node.valueWidth, kBoxHeight, node.mark, node.released);
-            rect(node.left + node.valueWidth, node.top, kNextCell, kBoxHeight,
-                 node.released ? Mark::Freed : Mark::Plain, node.released);
-            text(node.value);
-            put({"</g>"});
-            if (node.chosen || node.stored) {
-                outline(node.left - 3.5, node.top - 3.5, node.valueWidth + kNextCell + 7,
-                        kBoxHeight + 7, node.chosen);
-            }
+            writeNode(node);
         }
         for (const AnswerTarget& target : picture.targets) {
-            put({R"(<g class="target" data-choice=")", target.choice, R"(">)"});
-            element("rect", {{"x", coordinate(target.area.left)},
-                             {"y", coordinate(target.area.top)},
-                             {"width", coordinate(target.area.right - target.area.left)},
-                             {"height", coordinate(target.area.bottom - target.area.top)},
-                             {"rx", "4"},
-                             {"class", "box"},
-                             {"fill", std::string(kPaper)},
-                             {"stroke", std::string(kInk)},
-                             {"stroke-dasharray", "3 2"}});
-            text(target.label);
-            put({"</g>"});
+            writeTarget(target);
         }
         for (const Label& label : picture.labels) {
             text(label);
@@ -428,14 +454,7 @@ struct Canvas {
                                {"fill", std::string(kInk)}});
         }
         for (const Stroke& stroke : picture.strokes) {
-            element("path", {{"d", stroke.path},
-                             {"class", joined({"box slash", setClass(stroke.setBy)})},
-                             {"stroke", std::string(stroke.setBy == SetBy::None        ? kInk
-                                                    : stroke.setBy == SetBy::ThisWrite ? kNow
-                                                                                       : kAccent)},
-                             {"stroke-width", stroke.setBy == SetBy::None        ? "1.3"
-                                              : stroke.setBy == SetBy::ThisWrite ? "3"
-                                                                                 : "2"}});
+            writeStroke(stroke);
         }
         for (const Arrow& arrow : picture.arrows) {
             writeArrow(arrow);

@@ -163,12 +163,12 @@ LinksAndNodes linksAndNodesOf(const Run& run, const Step& step, const SiteTable&
 
 // "2, 3 and 4".
 std::string namesOf(const std::vector<std::string>& names, std::string_view last = " and ") {
-    std::string joined;
+    std::string text;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        joined += i == 0 ? "" : i + 1 == names.size() ? std::string(last) : std::string(", ");
-        joined += names[i];
+        text += i == 0 ? "" : i + 1 == names.size() ? std::string(last) : std::string(", ");
+        text += names[i];
     }
-    return joined;
+    return text;
 }
 
 // What a release did: the node released, and what still holds its address: the running
@@ -256,13 +256,15 @@ std::string stoppedWords(const Moment& after, const SiteTable& table) {
     for (const Address owner : {address, address - offsetof(Node, next)}) {
         const auto node = after.nodes.find(owner);
         if (node != after.nodes.end() && node->second.released) {
-            std::string where;
+            std::string words = "the run stops at a " + access + " of " + nameOf(after, owner);
+            words += ", which was released";
             if (const observe::LogInfo* call = table.log(node->second.releasedBy)) {
-                where = " at line " + std::to_string(call->line) + " of " +
-                        table.functions[call->function].file;
+                words.append(" at line ")
+                    .append(std::to_string(call->line))
+                    .append(" of ")
+                    .append(table.functions[call->function].file);
             }
-            return "the run stops at a " + access + " of " + nameOf(after, owner) +
-                   ", which was released" + where + ": its memory is no node any more";
+            return words + ": its memory is no node any more";
         }
     }
     std::array<char, 16> hex{};
@@ -284,12 +286,6 @@ std::string withThousands(std::size_t number) {
     }
     return grouped;
 }
-
-}  // namespace
-
-std::vector<std::string> leakedNodes(const Run& run, const Step& step);
-
-namespace {
 
 // What the run left unreleased at its end, after its last step: "At the run's end, 4 nodes were
 // never released: 4, 3, 2 and 1." Empty for a run that released every node, or did not end.
@@ -567,35 +563,34 @@ std::vector<std::string> leakedNodes(const Run& run, const Step& step) {
     return names;
 }
 
-std::string stopWords(const Run& run, const SiteTable& table) {
-    if (run.stop == Stop::None || run.steps.empty()) {
-        return "";
-    }
-    if (run.stop != Stop::Bound) {
-        return "The run stops here: the page does not let the list code make this access, as a "
-               "native run would crash at it, or read or corrupt what it must not.";
-    }
-    std::string words = "The run stopped: the list code made " + withThousands(run.records.size()) +
-                        " reads, writes and calls, the most the page records, and went on";
-    // The last few hundred writes of the step it stopped in, as the walk of its moments tells them:
-    // each one's line, and what it stored in what.
-    struct Told {
-        int line = 0;
-        std::string subject;
-        std::string stored;
-        std::optional<std::int32_t> value;  // a new node's, where it wrote one
-    };
-    constexpr std::size_t kWindow = 400;
-    std::vector<Told> last;
-    const Step& step = run.steps.back();
+namespace {
+
+// One of the last writes of a run stopped by the bound: its line, and what it stored in what.
+struct Told {
+    int line = 0;
+    std::string subject;
+    std::string stored;
+    std::optional<std::int32_t> value;  // a new node's, where it wrote one
+};
+
+// The last few hundred writes of the step a run stopped in, as the walk of its moments tells
+// them, and the moment it stopped at.
+struct LastWrites {
+    std::vector<Told> told;
     std::string file;
-    const Moment end =
-        observe::walkWrites(run, step, table, [&](const Moment& moment, std::size_t) {
+    Moment end;
+};
+
+LastWrites lastWritesOf(const Run& run, const SiteTable& table) {
+    constexpr std::size_t kWindow = 400;
+    LastWrites last;
+    last.end =
+        observe::walkWrites(run, run.steps.back(), table, [&](const Moment& moment, std::size_t) {
             const std::optional<SourcePlace> place = sourceOf(moment.written, table);
             if (!place) {
                 return;
             }
-            file = place->file;
+            last.file = place->file;
             Told told{place->line, "", "", std::nullopt};
             if (moment.written.effect == Effect::Variable) {
                 const VariableInfo& info = table.variables[moment.written.variable];
@@ -607,36 +602,48 @@ std::string stopWords(const Run& run, const SiteTable& table) {
             if (moment.written.effect == Effect::Data) {
                 told.value = valueOf(moment.written.value);
             }
-            if (last.size() == kWindow) {
-                last.erase(last.begin());
+            if (last.told.size() == kWindow) {
+                last.told.erase(last.told.begin());
             }
-            last.push_back(std::move(told));
+            last.told.push_back(std::move(told));
         });
-    // The loop that went on: where the outermost function running had come to.
-    if (!end.frames.empty()) {
-        const observe::Frame& outer = end.frames.front();
-        for (const auto& [number, site] : table.sites) {
-            if (site.function == outer.function && site.codeOffset == outer.at) {
-                words += ", at line " + std::to_string(site.line) + " of " +
-                         table.functions[outer.function].file + ", in " +
-                         table.functions[outer.function].name;
-                break;
-            }
+    return last;
+}
+
+// The loop that went on: where the outermost function running had come to. ", at line 23 of
+// node/node.cpp, in freeNodes", or nothing.
+std::string loopPlace(const Moment& end, const SiteTable& table) {
+    if (end.frames.empty()) {
+        return "";
+    }
+    const observe::Frame& outer = end.frames.front();
+    for (const auto& [number, site] : table.sites) {
+        if (site.function == outer.function && site.codeOffset == outer.at) {
+            return ", at line " + std::to_string(site.line) + " of " +
+                   table.functions[outer.function].file + ", in " +
+                   table.functions[outer.function].name;
         }
     }
+    return "";
+}
+
+// The line that made most of the last writes, and what a variable it stored went round, if it
+// went round: ": line 23 of node/node.cpp made 200 of its last 400 writes, first going round 1,
+// 2 and 3 again and again".
+std::string repeatedLine(const LastWrites& last) {
     std::map<int, std::size_t> counts;
-    for (const Told& told : last) {
+    for (const Told& told : last.told) {
         ++counts[told.line];
     }
     const auto most =
         std::max_element(counts.begin(), counts.end(),
                          [](const auto& a, const auto& b) { return a.second < b.second; });
     if (most == counts.end()) {
-        return words + ".";
+        return "";
     }
     std::vector<std::string> stored;  // what that line stored in a variable, in turn
     std::string subject;
-    for (const Told& told : last) {
+    for (const Told& told : last.told) {
         if (told.line == most->first && !told.subject.empty()) {
             subject = told.subject;
             stored.push_back(told.stored);
@@ -650,26 +657,52 @@ std::string stopWords(const Run& run, const SiteTable& table) {
             round = period;
         }
     }
-    words += ": line " + std::to_string(most->first) + " of " + file + " made " +
-             std::to_string(most->second) + " of its last " + std::to_string(last.size()) +
-             " writes";
+    std::string words = ": line " + std::to_string(most->first) + " of " + last.file + " made " +
+                        std::to_string(most->second) + " of its last " +
+                        std::to_string(last.told.size()) + " writes";
     if (round > 0 && !subject.empty()) {
         const std::vector<std::string> once(stored.end() - static_cast<std::ptrdiff_t>(round),
                                             stored.end());
         words += ", " + subject + " going round " + listed(once) + " again and again";
     }
+    return words;
+}
+
+// "; each of the 200 nodes it made meanwhile holds 7", where the last writes made nodes of one
+// value.
+std::string madeMeanwhile(const LastWrites& last) {
     std::vector<std::int32_t> made;  // the values the window's new nodes were given
-    for (const Told& told : last) {
+    for (const Told& told : last.told) {
         if (told.value) {
             made.push_back(*told.value);
         }
     }
     if (made.size() > 1 && std::all_of(made.begin(), made.end(),
                                        [&](std::int32_t value) { return value == made.front(); })) {
-        words += "; each of the " + std::to_string(made.size()) +
-                 " nodes it made meanwhile holds " + std::to_string(made.front());
+        return "; each of the " + std::to_string(made.size()) + " nodes it made meanwhile holds " +
+               std::to_string(made.front());
     }
-    return words + ".";
+    return "";
+}
+
+}  // namespace
+
+std::string stopWords(const Run& run, const SiteTable& table) {
+    if (run.stop == Stop::None || run.steps.empty()) {
+        return "";
+    }
+    if (run.stop != Stop::Bound) {
+        return "The run stops here: the page does not let the list code make this access, as a "
+               "native run would crash at it, or read or corrupt what it must not.";
+    }
+    const LastWrites last = lastWritesOf(run, table);
+    std::string words = "The run stopped: the list code made " + withThousands(run.records.size()) +
+                        " reads, writes and calls, the most the page records, and went on";
+    words += loopPlace(last.end, table);
+    if (last.told.empty()) {
+        return words + ".";
+    }
+    return words + repeatedLine(last) + madeMeanwhile(last) + ".";
 }
 
 std::string stepWords(const Run& run, const Step& step, const SiteTable* table) {

@@ -15,7 +15,8 @@ NodeState* countLink(Moment& moment, Address node, int by) {
     if (found == moment.nodes.end()) {
         return nullptr;
     }
-    found->second.inbound = static_cast<std::uint32_t>(static_cast<int>(found->second.inbound) + by);
+    found->second.inbound =
+        static_cast<std::uint32_t>(static_cast<int>(found->second.inbound) + by);
     return &found->second;
 }
 
@@ -158,26 +159,52 @@ Written storeToMemory(Moment& moment, Address address, std::uintptr_t value, Let
     return {Effect::Memory, 0, address, 0, 0, value, 0, false};
 }
 
+// A release that the observer recorded: of a node, a moment of its own where the table knows the
+// call of free that made it.
+Written released(Moment& moment, const Record& record, LetGo& letGo) {
+    const std::uint32_t call = std::exchange(moment.releasing, 0);
+    if (record.value == kStopBit) {
+        return {Effect::Stopped, call, record.address, 0, 0, kStopBit, 0, false};
+    }
+    const auto node = moment.nodes.find(record.address);
+    if (node == moment.nodes.end()) {
+        return {};
+    }
+    if (!node->second.released && node->second.nextKnown && node->second.next != node->first) {
+        letGo = countLink(moment, node->second.next, -1);  // its link goes with it
+    }
+    node->second.released = true;
+    node->second.releasedBy = call;
+    return call == 0 ? Written{}
+                     : Written{Effect::Release, call, record.address, 0, 0, 0, 0, false};
+}
+
+// A load through a pointer: of a node's value or of its link, which may never have been written.
+Written loaded(Moment& moment, const Record& record, Frame* frame) {
+    if (const auto node = moment.nodes.find(record.address); node != moment.nodes.end()) {
+        node->second.dataRead = true;
+        if (frame != nullptr) {
+            frame->lastRead = record.address;
+        }
+        if (!node->second.dataKnown && !node->second.released) {
+            return {Effect::Unwritten, record.site, record.address, 0, 0, 0, 0, false};
+        }
+    } else if (const auto owner = moment.nodes.find(record.address - offsetof(Node, next));
+               owner != moment.nodes.end()) {
+        moment.linkRead = owner->first;
+        moment.linkJustRead = owner->first;
+        if (!owner->second.nextKnown && !owner->second.released) {
+            return {Effect::Unwritten, record.site, owner->first, 0, 0, 1, 0, false};
+        }
+    }
+    return {};
+}
+
 // What a record does to the moment, without keeping it.
 Written applied(Moment& moment, const Record& record, const SiteTable& table, LetGo& letGo) {
     const Address justRead = std::exchange(moment.linkJustRead, 0);
     if (record.site == kReleaseSite) {
-        const std::uint32_t call = std::exchange(moment.releasing, 0);
-        if (record.value == kStopBit) {
-            return {Effect::Stopped, call, record.address, 0, 0, kStopBit, 0, false};
-        }
-        const auto node = moment.nodes.find(record.address);
-        if (node == moment.nodes.end()) {
-            return {};
-        }
-        if (!node->second.released && node->second.nextKnown && node->second.next != node->first) {
-            letGo = countLink(moment, node->second.next, -1);  // its link goes with it
-        }
-        node->second.released = true;
-        node->second.releasedBy = call;
-        // A release is a moment of its own where the table knows the call of free that made it.
-        return call == 0 ? Written{}
-                         : Written{Effect::Release, call, record.address, 0, 0, 0, 0, false};
+        return released(moment, record, letGo);
     }
     if ((record.site & kLogBit) != 0) {
         if (const LogInfo* log = table.log(record.site & ~kLogBit); log != nullptr) {
@@ -201,23 +228,7 @@ Written applied(Moment& moment, const Record& record, const SiteTable& table, Le
         frame->at = site->codeOffset;
     }
     if (site->kind == SiteKind::Load) {
-        if (const auto node = moment.nodes.find(record.address); node != moment.nodes.end()) {
-            node->second.dataRead = true;
-            if (frame != moment.frames.rend()) {
-                frame->lastRead = record.address;
-            }
-            if (!node->second.dataKnown && !node->second.released) {
-                return {Effect::Unwritten, record.site, record.address, 0, 0, 0, 0, false};
-            }
-        } else if (const auto owner = moment.nodes.find(record.address - offsetof(Node, next));
-                   owner != moment.nodes.end()) {
-            moment.linkRead = owner->first;
-            moment.linkJustRead = owner->first;
-            if (!owner->second.nextKnown && !owner->second.released) {
-                return {Effect::Unwritten, record.site, owner->first, 0, 0, 1, 0, false};
-            }
-        }
-        return {};
+        return loaded(moment, record, frame == moment.frames.rend() ? nullptr : &*frame);
     }
     Written written;
     if (site->variable) {
@@ -294,9 +305,8 @@ namespace {
 std::vector<Address> markLost(Moment& moment, const SiteTable& table) {
     const std::uint32_t epoch = ++moment.reachEpoch;
     std::vector<Address> from;
-    for (const Root& root : moment.roots) {
-        from.push_back(root.value);
-    }
+    std::transform(moment.roots.begin(), moment.roots.end(), std::back_inserter(from),
+                   [](const Root& root) { return root.value; });
     for (const Frame& frame : moment.frames) {
         for (const VariableState& state : liveVariables(frame, table)) {
             if (table.variables[state.variable].holds == Holds::Node) {
@@ -371,11 +381,10 @@ bool heldByName(const Moment& moment, Address node, const SiteTable& table) {
         return true;
     }
     return std::any_of(moment.frames.begin(), moment.frames.end(), [&](const Frame& frame) {
-        return std::any_of(frame.variables.begin(), frame.variables.end(),
-                           [&](const VariableState& held) {
-                               return held.value == node &&
-                                      table.variables[held.variable].holds == Holds::Node;
-                           });
+        return std::any_of(
+            frame.variables.begin(), frame.variables.end(), [&](const VariableState& held) {
+                return held.value == node && table.variables[held.variable].holds == Holds::Node;
+            });
     });
 }
 
@@ -430,10 +439,9 @@ const Written& apply(Moment& moment, const Record& record, const SiteTable& tabl
         }
         return !state->released && !surelyReached(moment, node, *state);
     };
-    const bool search =
-        mayBeLost(candidate, before) ||
-        std::any_of(moment.letGo.begin(), moment.letGo.end(),
-                    [&](Address node) { return mayBeLost(node, nullptr); });
+    const bool search = mayBeLost(candidate, before) ||
+                        std::any_of(moment.letGo.begin(), moment.letGo.end(),
+                                    [&](Address node) { return mayBeLost(node, nullptr); });
     moment.letGo.clear();
     if (search) {
         moment.justLost = markLost(moment, table);

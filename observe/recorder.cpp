@@ -35,8 +35,8 @@ bool inheritFrom(Moment& start, const Moment& before) {
             continue;
         }
         NodeState& now = found->second;
-        changed = changed || (now.dataKnown && !state.dataKnown) ||
-                  (now.nextKnown && !state.nextKnown);
+        changed =
+            changed || (now.dataKnown && !state.dataKnown) || (now.nextKnown && !state.nextKnown);
         now.dataKnown = now.dataKnown && state.dataKnown;
         now.nextKnown = now.nextKnown && state.nextKnown;
     }

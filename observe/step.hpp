@@ -64,13 +64,13 @@ void replay(Moment& moment, const Run& run, std::size_t from, std::size_t throug
 // the step's last record. Every reader of a step's writes walks them here.
 template <typename Each>
 Moment walkWrites(const Run& run, const Step& step, const SiteTable& table, Each&& each) {
-    Moment moment = step.start;
+    Moment now = step.start;
     for (std::size_t at = step.firstRecord; at < step.endRecord && at < run.records.size(); ++at) {
-        if (isWrite(apply(moment, run.records[at], table).effect)) {
-            each(static_cast<const Moment&>(moment), at);
+        if (isWrite(apply(now, run.records[at], table).effect)) {
+            each(static_cast<const Moment&>(now), at);
         }
     }
-    return moment;
+    return now;
 }
 
 // The moment just after the step's `write`-th write (from 0), by replaying its records from its

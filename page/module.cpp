@@ -227,8 +227,8 @@ void writeValues(Json& json, const List& list) {
 const char* runJson() {
     Json json(handed);
     json.open('{').key("steps").open('[');
-    for (const observe::Step& step : lastRun.steps) {
-        json.open('{').field("code", step.code).field("writes", step.writes.size()).close('}');
+    for (const observe::Step& each : lastRun.steps) {
+        json.open('{').field("code", each.code).field("writes", each.writes.size()).close('}');
     }
     json.close(']').field("records", lastRun.records.size()).key("stopped");
     if (lastRun.stop == observe::Stop::None) {
@@ -332,14 +332,14 @@ MomentCache& momentAt(std::size_t step, std::size_t write) {
 // its picture marks it still (nothing at the step's first write).
 observe::Moment momentBefore(std::size_t step, std::size_t write) {
     const observe::Step& chosen = lastRun.steps[step];
-    observe::Moment moment = write == 0 ? chosen.start : momentAt(step, write - 1).moment;
-    const observe::Written before = moment.written;
+    observe::Moment replayed = write == 0 ? chosen.start : momentAt(step, write - 1).moment;
+    const observe::Written before = replayed.written;
     const std::size_t from = write == 0 ? chosen.firstRecord : chosen.writes[write - 1] + 1;
     if (chosen.writes[write] > from) {
-        observe::replay(moment, lastRun, from, chosen.writes[write] - 1, *table);
+        observe::replay(replayed, lastRun, from, chosen.writes[write] - 1, *table);
     }
-    moment.written = before;
-    return moment;
+    replayed.written = before;
+    return replayed;
 }
 
 const draw::Layout& layoutAt(std::size_t step) {
@@ -364,22 +364,22 @@ draw::Layout layoutFor(std::size_t step, const observe::Moment& moment, bool pre
 }
 
 // The picture of a moment, planned: the cached moment's, or one with a learner's wrong answer.
-const draw::Picture& pictureOf(std::size_t step, MomentCache& moment, const draw::Answer* answer,
+const draw::Picture& pictureOf(std::size_t step, MomentCache& entry, const draw::Answer* answer,
                                bool predicting) {
-    const auto plan = [&] {
-        return draw::planOf(layoutFor(step, moment.moment, predicting), lastRun.steps[step],
-                            moment.moment, sites(), answer);
+    const auto planned = [&] {
+        return draw::planOf(layoutFor(step, entry.moment, predicting), lastRun.steps[step],
+                            entry.moment, sites(), answer);
     };
     if (answer != nullptr) {
-        static draw::Picture answered;
-        answered = plan();
-        return answered;
+        static draw::Picture withAnswer;
+        withAnswer = planned();
+        return withAnswer;
     }
-    if (!moment.picture || moment.predicting != predicting) {
-        moment.picture = plan();
-        moment.predicting = predicting;
+    if (!entry.picture || entry.predicting != predicting) {
+        entry.picture = planned();
+        entry.predicting = predicting;
     }
-    return *moment.picture;
+    return *entry.picture;
 }
 
 // A picture's name, for people who cannot see it: what the write did, then the lists.
@@ -415,10 +415,10 @@ const char* momentJson(std::int32_t step, std::int32_t write, const draw::Answer
     }
     const auto s = static_cast<std::size_t>(step);
     const auto w = static_cast<std::size_t>(write);
-    MomentCache& moment = momentAt(s, w);
-    const observe::Moment& now = moment.moment;
+    MomentCache& entry = momentAt(s, w);
+    const observe::Moment& now = entry.moment;
     const std::string words = wordsOf(*chosen, now);
-    const draw::Picture& picture = pictureOf(s, moment, answer, predicting);
+    const draw::Picture& picture = pictureOf(s, entry, answer, predicting);
     Json json(handed);
     json.open('{')
         .field("words", words)
@@ -850,9 +850,9 @@ const char* savedPicture(std::int32_t step, std::int32_t write, std::int32_t pre
         return "";
     }
     const auto s = static_cast<std::size_t>(step);
-    MomentCache& moment = momentAt(s, static_cast<std::size_t>(write));
-    return handOver(draw::toSvg(pictureOf(s, moment, nullptr, predicting != 0),
-                                pictureName(wordsOf(*chosen, moment.moment), moment.moment), true));
+    MomentCache& entry = momentAt(s, static_cast<std::size_t>(write));
+    return handOver(draw::toSvg(pictureOf(s, entry, nullptr, predicting != 0),
+                                pictureName(wordsOf(*chosen, entry.moment), entry.moment), true));
 }
 
 namespace {
@@ -875,9 +875,9 @@ std::string askedAtWords(std::size_t step, std::size_t write, const observe::Mom
 // question's part to follow and draws its answers that are no node.
 struct Waiting {
     draw::Question question;
-    draw::SourcePlace place;
+    draw::SourcePlace place;  // cppcheck-suppress unusedStructMember; read through the optional
     observe::Moment before;
-    draw::Picture picture;
+    draw::Picture picture;  // cppcheck-suppress unusedStructMember; read through the optional
 };
 
 // The question about write `write` of step `step` at the level-th of draw::askLevels(), or none.
