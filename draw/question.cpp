@@ -221,8 +221,12 @@ const std::vector<AskLevel>& askLevels() {
 }
 
 std::string askedWords(const Question& question, const SourcePlace& place, const Sources& sources) {
-    return "Line " + std::to_string(place.line) + ", " +
-           quoted(trimmed(sources.line(place.file, place.line))) + ": " + question.words;
+    std::string words = question.words;
+    if (!words.empty() && 'a' <= words.front() && words.front() <= 'z') {
+        words.front() = static_cast<char>(words.front() - 'a' + 'A');
+    }
+    return words + " Line " + std::to_string(place.line) + ": " +
+           quoted(trimmed(sources.line(place.file, place.line)));
 }
 
 std::string rightWords(const Question& question) {

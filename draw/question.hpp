@@ -68,8 +68,8 @@ std::optional<Question> questionOf(const Layout& layout, const observe::Moment& 
                                    const observe::Moment& after, const observe::SiteTable& table,
                                    std::size_t row);
 
-// The question as the page asks it, after the line about to run, quoted from `sources`: "Line 24,
-// `current->next = previous;`: where will the link of 1 point?"
+// The question as the page asks it, and the line about to run, quoted from `sources`: "Where will
+// the link of 1 point? Line 24: `current->next = previous;`"
 std::string askedWords(const Question& question, const SourcePlace& place, const Sources& sources);
 
 // What the page says of a right answer: "Right: the link of 1 now points at null."

@@ -2,8 +2,9 @@
 // the colours the module gives it, draw/palette.cpp) and a script written into it, made small by Terser, and a Content-Security-Policy that allows that
 // style, that script and the pictures' own style, and nothing else. The script is lists_module.mjs (without its exports,
 // which only other scripts import) and lists.js, with what they run on written in: the module,
-// gzipped, in base64; its observer in base64; the table of the list code's sites; and the source
-// files of the list code, which the page shows beside each write.
+// gzipped, in base64; its observer in base64; and, gzipped in base64 too, the table of the list
+// code's sites, the source files of the list code, which the page shows beside each write, and
+// where each mistake's file differs from the function it replaces, which the source marks.
 //
 //   node assemble.mjs PAGE_DIR SOURCE_ROOT MODULE OBSERVER SITES INITIAL_PAGES MAXIMUM_PAGES OUTPUT
 
@@ -13,7 +14,7 @@ import { join } from "node:path";
 import { gzipSync } from "node:zlib";
 import { minify } from "terser";
 import { openLists } from "./lists_module.mjs";
-import { listSources } from "./sources.mjs";
+import { listSources, mistakeChanges } from "./sources.mjs";
 
 const [pageDir, sourceRoot, modulePath, observerPath, sitesPath, initialPages, maximumPages, outputPath] =
   process.argv.slice(2);
@@ -53,8 +54,8 @@ const loader = read("lists_module.mjs").replace(/^export /gm, "");
 let script = `"use strict";\n${loader}\n${read("lists.js")}`;
 script = replaceOnce(script, "{{MODULE}}", gzipSync(moduleBytes, { level: 9 }).toString("base64"));
 script = replaceOnce(script, "{{OBSERVER}}", observerBytes.toString("base64"));
-script = replaceOnce(script, '"{{SITES}}"', JSON.stringify(sites));
-script = replaceOnce(script, '"{{SOURCES}}"', JSON.stringify(sources));
+const texts = { sites, sources, changes: mistakeChanges(sites, sources, lists.facts.codes) };
+script = replaceOnce(script, "{{TEXTS}}", gzipSync(JSON.stringify(texts), { level: 9 }).toString("base64"));
 script = replaceOnce(script, '"{{INITIAL_PAGES}}"', String(memoryPages.initial));
 script = replaceOnce(script, '"{{MAXIMUM_PAGES}}"', String(memoryPages.maximum));
 // The script as a browser needs it: Terser takes out the comments and the spaces, and shortens the

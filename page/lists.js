@@ -3,11 +3,14 @@
 // each write the picture, its words, the output and where it is in the source.
 
 // What the module runs on; all are written in when the page is put together, each placeholder (a
-// string, so that the script parses before that too) replaced by its value.
+// string, so that the script parses before that too) replaced by its value. The texts, gzipped in
+// base64 as the module is, are { sites, sources, changes }: the table of the list code's sites, its
+// source files ({ "weave/merge.cpp": text, ... }), and where each mistake's file differs from the
+// function it replaces ({ file: { changed: [line, ...], removed: [{ after, text }, ...] } }), as
+// page/sources.mjs finds them.
 const moduleInGzipBase64 = "{{MODULE}}";
 const observerInBase64 = "{{OBSERVER}}";
-const siteTable = "{{SITES}}";
-const listSources = "{{SOURCES}}";
+const textsInGzipBase64 = "{{TEXTS}}";
 const memoryPages = { initial: "{{INITIAL_PAGES}}", maximum: "{{MAXIMUM_PAGES}}" };
 
 const int32Range = [-2147483648, 2147483647];
@@ -17,12 +20,17 @@ const accepted =
 const compiled = Promise.all([
   gunzipBase64(moduleInGzipBase64).then((bytes) => WebAssembly.compile(bytes)),
   WebAssembly.compile(fromBase64(observerInBase64)),
+  gunzipBase64(textsInGzipBase64).then((bytes) => JSON.parse(new TextDecoder().decode(bytes))),
 ]);
+
+// The list code's sources and the mistakes' changes, once the texts are read.
+let listSources = {};
+let mistakeChanges = {};
 
 // A module of its own for each section: a run that ends one leaves the other's as it is.
 async function freshModule() {
-  const [lists, observer] = await compiled;
-  return openLists({ lists, observer, sites: siteTable, sources: listSources, memoryPages });
+  const [lists, observer, { sites, sources }] = await compiled;
+  return openLists({ lists, observer, sites, sources, memoryPages });
 }
 
 function shorten(token) {
@@ -80,15 +88,31 @@ function parseValues(text, cap) {
 // The most records a run may make, as the module says.
 let recordBound = 0;
 
+// Why the page stopped a run, by the module's word for it.
+const stops = {
+  null: "a read or a write through null, where a native run would crash",
+  released: "a read or a write of a node already released, where a native run would crash",
+  outside: "a read or a write outside every node, stack frame and the program's own data",
+  "released-twice": "a release of a node already released",
+  "released-no-node": "a release of memory that is no node of the list code's",
+};
+
+// What the section says of a run the page stopped: where, and why.
+function stoppedRun(section, stopped) {
+  const at = section.steps.length - 1;
+  const why =
+    stopped === "bound"
+      ? `the list code made more reads, writes and calls than the page records, ${recordBound.toLocaleString("en")}`
+      : (stops[stopped] ?? stopped);
+  return `The page stopped the run at step ${at + 1}, write ${writesIn(section, at)}: ${why}. Its last write tells more.`;
+}
+
 function problemOf(error, program) {
   if (error instanceof ProgramExit && error.status === 1) {
     return `The run ended with exit status 1: the heap was exhausted, and ${program} ends so when createNode cannot make a node. Run again to start afresh.`;
   }
   if (error instanceof ProgramExit) {
     return `The run ended with exit status ${error.status}. Run again to start afresh.`;
-  }
-  if (error instanceof TraceFull) {
-    return `The run stopped: the list code made more than ${recordBound.toLocaleString("en")} reads, writes and calls, the most the page records, where a run of ${program} on 20 values a list makes at most about 8,200. Run again to start afresh.`;
   }
   return `The list code stopped: ${error.message}. Run again to start afresh.`;
 }
@@ -102,6 +126,8 @@ function makeSection(element) {
     element,
     program: element.dataset.program,
     fields: [...element.querySelectorAll("form input")],
+    codeChoice: element.querySelector("form select.code-choice"),
+    codeShown: "as-written", // the code of the run shown: its own, or the id of a mistake
     module: null, // the module holding the run shown, or null when it must run again
     lists: [], // the values of the run shown
     steps: [],
@@ -117,8 +143,10 @@ function makeSection(element) {
     asking: null,
     selected: 0,
     questionShown: null,
-    // Whether the problem shown is the address's moment refused, which goes at the first move.
+    // Whether the problem shown is the address's moment refused, which goes at the first move, and
+    // what it says of a run the page stopped, which stays.
     refusedAddress: false,
+    stopped: "",
     // The scale of the step's pictures, one for the step: { step, width, height, scale }.
     scale: null,
     problem: find(".problem"),
@@ -176,7 +204,7 @@ function makeSection(element) {
 async function moduleOf(section) {
   if (section.module === null) {
     const module = await freshModule();
-    module.run(section.program, section.lists);
+    module.run(section.program, section.lists, section.codeShown);
     section.module = module;
   }
   return section.module;
@@ -229,20 +257,38 @@ function showSource(section, shown, stack, upcoming = null) {
   const lines = place ? `${place.file} ${place.first} ${place.last}` : "";
   if (section.lines.dataset.shown !== lines) {
     section.lines.dataset.shown = lines;
-    const source = (listSources[place?.file] ?? "").split("\n");
+    const source = place ? linesOf(place.file) : [];
+    // A mistake's lines that differ from the function it replaces are marked, and the lines it
+    // leaves out stand struck through after the line before them, with no number of their own.
+    const changes = mistakeChanges[place?.file] ?? { changed: [], removed: [] };
     const items = [];
-    for (let number = place?.first ?? 1; place && number <= place.last; number += 1) {
+    const line = (text, mark = "") => {
       const item = document.createElement("li");
+      if (mark !== "") {
+        const note = document.createElement("span");
+        note.className = "change";
+        note.textContent = `${mark}: `;
+        item.className = mark;
+        item.append(note);
+      }
+      item.append(text);
+      return item;
+    };
+    for (let number = place?.first ?? 1; place && number <= place.last; number += 1) {
+      const item = line(source[number - 1] ?? "", changes.changed.includes(number) ? "changed" : "");
       item.value = number;
-      item.textContent = source[number - 1] ?? "";
       items.push(item);
+      for (const left of changes.removed.filter((removed) => removed.after === number)) {
+        items.push(line(left.text, "removed"));
+      }
     }
     section.lines.replaceChildren(...items);
   }
   let marked = null;
   for (const item of section.lines.children) {
-    const current = shown !== null && shown.file === place.file && item.value === shown.line;
-    const next = upcoming !== null && item.value === upcoming.line;
+    const own = !item.classList.contains("removed");
+    const current = own && shown !== null && shown.file === place.file && item.value === shown.line;
+    const next = own && upcoming !== null && item.value === upcoming.line;
     if (next) {
       item.setAttribute("aria-current", "step");
     } else if (current) {
@@ -337,9 +383,9 @@ function followWrite(section) {
   const [left, top, right, bottom] = focus.map((value) => value * scale);
   const x = scrollFor(box.scrollLeft, box.clientWidth, left, right);
   const y = scrollFor(box.scrollTop, box.clientHeight, top, bottom);
-  if (x !== box.scrollLeft || y !== box.scrollTop) {
-    box.scrollTo({ left: x, top: y, behavior: reducedMotion.matches ? "instant" : "smooth" });
-  }
+  // Always: where the box is now may be where it stands until a smooth scroll that another write
+  // began sets off, which this one replaces.
+  box.scrollTo({ left: x, top: y, behavior: reducedMotion.matches ? "instant" : "smooth" });
 }
 
 const positionKey = (at, write) => `${at}.${write}`;
@@ -527,25 +573,33 @@ function showPlay(section) {
 async function render(section, say = "") {
   const module = await moduleOf(section);
   const answer = section.answers.get(positionKey(section.at, section.write));
+  // With Predict on, the pictures keep the nodes that the step makes apart until a link takes
+  // them, so that where each stands gives no answer away.
+  const predicting = section.predict;
   const moment =
     answer && !answer.right
-      ? module.answered(section.at, section.write, chosenNode(answer))
-      : module.moment(section.at, section.write);
+      ? module.answered(section.at, section.write, chosenNode(answer), predicting)
+      : module.moment(section.at, section.write, predicting);
+  // While a question waits, the page shows the moment it is asked at, just before its write: its
+  // picture names the part asked about, and draws the answers that are no node.
+  const shown = section.asking?.before ?? moment;
   const { step, write } = counters(section);
-  const { words } = moment;
+  const { words } = shown;
   // The module's own SVG and key, whose every text it escaped: parsed as the page's own markup is.
-  section.picture.innerHTML = moment.picture;
-  if (section.key.dataset.shown !== moment.key) {
-    section.key.dataset.shown = moment.key;
-    section.key.innerHTML = moment.key;
+  section.picture.innerHTML = shown.picture;
+  if (section.key.dataset.shown !== shown.key) {
+    section.key.dataset.shown = shown.key;
+    section.key.innerHTML = shown.key;
   }
   section.stepCounter.textContent = step;
   section.writeCounter.textContent = write;
-  section.code.textContent = section.steps[section.at].code;
+  section.code.textContent = section.steps[section.asking?.at ?? section.at].code;
   showWords(section.said, words);
-  showWords(section.after, moment.after);
-  section.text.textContent = moment.text;
-  section.output.textContent = moment.output;
+  // At a run's last write: what it left unreleased, and where the page stopped it.
+  const after = section.asking === null ? [moment.after, moment.stopped].filter((part) => part !== "") : [];
+  showWords(section.after, after.join(" "));
+  section.text.textContent = shown.text;
+  section.output.textContent = shown.output;
   // The question waiting and the verdict share one place of a fixed height, there while Predict is
   // on, so that the picture under it stays where it is.
   showWords(section.verdict, answer && section.asking === null ? verdictOf(answer) : "");
@@ -556,7 +610,7 @@ async function render(section, say = "") {
   section.tally.textContent = section.predict ? tallyOf(section) : "";
   section.tally.title = section.tally.textContent;
   showQuestion(section);
-  showSource(section, moment.source, moment.stack, section.asking?.source ?? null);
+  showSource(section, moment.source, shown.stack, section.asking?.source ?? null);
   showStrip(section, moment.source, section.asking?.source ?? null);
   fitPicture(section);
   markSelected(section);
@@ -627,9 +681,8 @@ function questionAt(section, module, { at, write }) {
   if (!section.predict || writesIn(section, at) === 0 || section.answers.has(positionKey(at, write))) {
     return null;
   }
-  const question = module.question(at, write);
-  const level = askLevels.find((each) => each.id === section.ask.value);
-  return question !== null && level.asks.includes(question.kind) ? { ...question, at, write } : null;
+  const question = module.question(at, write, section.ask.value);
+  return question === null ? null : { ...question, at, write };
 }
 
 // Moves on by one write, by the learner's "write" (→ or Next write) or by "play". With Predict on,
@@ -665,7 +718,7 @@ async function forward(section, by) {
 function clearRefusal(section) {
   if (section.refusedAddress) {
     section.refusedAddress = false;
-    section.problem.textContent = "";
+    section.problem.textContent = section.stopped;
   }
 }
 
@@ -770,7 +823,7 @@ function pictureFileName(section) {
 
 async function download(section) {
   const module = await moduleOf(section);
-  const picture = module.savedPicture(section.at, section.write);
+  const picture = module.savedPicture(section.at, section.write, section.predict);
   const link = document.createElement("a");
   link.href = URL.createObjectURL(new Blob([picture], { type: "image/svg+xml" }));
   link.download = pictureFileName(section);
@@ -789,19 +842,25 @@ function markPrevious(section, previous) {
   const values = section.fields
     .map((field, i) => `${field.labels[0].textContent} ${section.lists[i]?.join(" ") || "empty"}`)
     .join(", ");
+  const code = section.codeShown === "as-written" ? "" : ` with the mistake “${codeWords(section.codeShown)}”`;
   section.previousRun.hidden = !shown;
   section.previousRun.textContent = shown
-    ? `Shown below: the run of ${values}. The values in the fields did not run.`
+    ? `Shown below: the run of ${values}${code}. The values in the fields did not run.`
     : "";
 }
+
+// The mistakes the module offers in place of the list code as written: set when the page starts.
+let codes = [];
+const codeWords = (id) => codes.find((code) => code.id === id)?.words ?? id;
 
 // Reads the section's fields; when all are good, runs them and returns "ran". A field in error is
 // marked and explained ("invalid"), and said aloud when the learner's Run sent them (`fromForm`:
 // with Enter, the focus is in the field already); a run that ends the module is reported
 // ("failed"); either way the run shown stays, marked as not the fields' own. `say` is what the live
 // region says of a run that succeeds, `position` where in it to open ("3.5"): a position the run
-// does not have is refused with a message, and the run opens at its start.
-async function run(section, cap, { say = "", fromForm = false, position = null } = {}) {
+// does not have is refused with a message, and the run opens at its start; `refused` says what
+// else of the address was refused, to stand beside it. The code run is the Code select's.
+async function run(section, cap, { say = "", fromForm = false, position = null, refused = "" } = {}) {
   stopPlaying(section);
   const parsed = section.fields.map((field) => parseValues(field.value, cap));
   parsed.forEach((result, i) => showFieldError(section.fields[i], result.error ?? ""));
@@ -821,9 +880,11 @@ async function run(section, cap, { say = "", fromForm = false, position = null }
   const lists = parsed.map((result) => result.values);
   try {
     const module = section.module ?? (await freshModule());
-    const { steps } = module.run(section.program, lists);
+    const code = section.codeChoice.value;
+    const { steps, stopped } = module.run(section.program, lists, code);
     section.module = module;
     section.lists = lists;
+    section.codeShown = code;
     section.steps = steps;
     section.answers = new Map();
     section.asking = null;
@@ -832,8 +893,11 @@ async function run(section, cap, { say = "", fromForm = false, position = null }
     const placed = positionIn(section, position);
     section.at = placed.at ?? 0;
     section.write = placed.write ?? 0;
-    section.problem.textContent = placed.error ?? "";
-    section.refusedAddress = placed.error !== undefined;
+    // A refused address goes at the first move; where the page stopped the run stays.
+    const problems = [refused, placed.error ?? ""].filter((problem) => problem !== "");
+    section.refusedAddress = problems.length > 0;
+    section.stopped = stopped === null ? "" : stoppedRun(section, stopped);
+    section.problem.textContent = [...problems, section.stopped].filter((problem) => problem !== "").join(" ");
     markPrevious(section, false);
     const { step, write } = counters(section);
     await render(section, say === "ran" ? `${section.program} ran: ${steps.length} steps. ${step}, ${write}.` : say);
@@ -851,6 +915,7 @@ async function run(section, cap, { say = "", fromForm = false, position = null }
 function fragmentOf(sections) {
   const parts = sections.flatMap((section) => [
     ...section.fields.map((field, i) => `${field.name}=${(section.lists[i] ?? []).join(",")}`),
+    ...(section.codeShown === "as-written" ? [] : [`${section.program}-code=${section.codeShown}`]),
     `${section.program}-at=${section.at + 1}.${section.write + 1}`,
     ...(section.predict ? [`${section.program}-predict=${section.ask.value}`] : []),
   ]);
@@ -858,12 +923,17 @@ function fragmentOf(sections) {
 }
 
 function wire(section, cap) {
-  section.element.querySelector("form").addEventListener("submit", async (event) => {
-    event.preventDefault();
+  const runForm = async () => {
     if ((await run(section, cap, { say: "ran", fromForm: true })) === "ran") {
       keepPosition();
     }
+  };
+  section.element.querySelector("form").addEventListener("submit", (event) => {
+    event.preventDefault();
+    runForm();
   });
+  // Another code runs at once, on the values in the fields.
+  section.codeChoice.addEventListener("change", runForm);
   const onClick = (button, action) =>
     button.addEventListener("click", () => {
       stopPlaying(section);
@@ -1027,7 +1097,12 @@ async function start(sections, defaults, cap, { changed = false, fragment = loca
   const given = new URLSearchParams(fragment.slice(1));
   // One after the other, so that the first section shows its picture first.
   for (const section of sections) {
-    const names = [...section.fields.map((field) => field.name), `${section.program}-at`, `${section.program}-predict`];
+    const names = [
+      ...section.fields.map((field) => field.name),
+      `${section.program}-at`,
+      `${section.program}-predict`,
+      `${section.program}-code`,
+    ];
     if (changed && !names.some((name) => given.has(name))) {
       continue;
     }
@@ -1040,14 +1115,23 @@ async function start(sections, defaults, cap, { changed = false, fragment = loca
       field.value =
         given.get(field.name) ?? (changed && section.lists[i] ? section.lists[i].join(" ") : defaults[field.id]);
     });
+    // The code: the program's own, or one of its mistakes; a name that is neither is refused.
+    const code = given.get(`${section.program}-code`);
+    const known =
+      code === "as-written" || codes.some((each) => each.id === code && each.programs.includes(section.program));
+    const refused =
+      code === null || known
+        ? ""
+        : `The address asks for the code ${quoted(code)}, which is no mistake of ${section.program}'s: the code as written runs.`;
+    section.codeChoice.value = known ? code : changed && code === null ? section.codeShown : "as-written";
     const position = given.get(`${section.program}-at`);
     const say = changed ? "step" : "";
-    if ((await run(section, cap, { position, say })) === "invalid" && section.steps.length === 0) {
+    if ((await run(section, cap, { position, say, refused })) === "invalid" && section.steps.length === 0) {
       const shown = section.fields.map((field) => field.value);
       section.fields.forEach((field) => {
         field.value = defaults[field.id];
       });
-      await run(section, cap, { position, say });
+      await run(section, cap, { position, say, refused });
       section.fields.forEach((field, i) => {
         field.value = shown[i];
         showFieldError(field, parseValues(field.value, cap).error ?? "");
@@ -1068,10 +1152,12 @@ async function main() {
     });
     return;
   }
+  ({ sources: listSources, changes: mistakeChanges } = (await compiled)[2]);
   const [{ facts, recordBound: bound }] = modules;
   const { cap, values } = facts;
   recordBound = bound;
   askLevels = facts.levels;
+  codes = facts.codes;
   const words = (list) => list.join(" ");
   const defaults = {
     "weave-a": words(values.weave[0]),
@@ -1084,6 +1170,10 @@ async function main() {
   sections.forEach((section, i) => {
     section.module = modules[i];
     section.ask.replaceChildren(...askLevels.map((level) => new Option(level.words, level.id)));
+    section.codeChoice.replaceChildren(
+      new Option("as written", "as-written"),
+      ...codes.filter((code) => code.programs.includes(section.program)).map((code) => new Option(code.words, code.id)),
+    );
     wire(section, cap);
   });
   keepPosition = () => history.replaceState(null, "", fragmentOf(sections));

@@ -13,5 +13,6 @@ set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_CXX_FLAGS_INIT -fno-exceptions)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 # The page carries the module: it is built for size, with -Oz, which CMake's own -Os for MinSizeRel
-# would follow and override.
-set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz -DNDEBUG" CACHE STRING "Flags for the page's size-optimised build")
+# would follow and override, and optimised whole at the link (the list code, which the page
+# observes line by line, is compiled apart: page/CMakeLists.txt).
+set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz -flto -DNDEBUG" CACHE STRING "Flags for the page's size-optimised build")

@@ -238,7 +238,7 @@ export function questionIn(region) {
   const named = [...region.querySelectorAll("[role=group][aria-labelledby]")]
     .filter((group) => !group.hidden)
     .map((group) => [group, document.getElementById(group.getAttribute("aria-labelledby")).textContent])
-    .find(([, name]) => /^Line \d+, /.test(name));
+    .find(([, name]) => /^(Where|What|Which) .+\? Line \d+: /.test(name));
   if (!named) {
     return null;
   }
@@ -358,7 +358,7 @@ async function answerEach(page, program, table, { keys = false } = {}) {
     assert.ok(question, `question ${index + 1} is asked`);
     assert.match(
       question.name,
-      new RegExp(`^Line ${line}, .+: (where will|what will|which value will) `),
+      new RegExp(`^(Where will|What will|Which value will) .+\\? Line ${line}: `),
       `question ${index + 1}`,
     );
     assert.ok(question.name.includes(subject), `${question.name} asks about ${subject}`);
@@ -425,8 +425,8 @@ export const cases = [
       await page.setViewport(screen);
       await page.open();
       for (const [program, writes] of [
-        ["weave", 267],
-        ["turnabout", 68],
+        ["weave", 288],
+        ["turnabout", 73],
       ]) {
         const walked = await page.evaluateIn(program, walkInView, "run");
         assert.deepEqual(walked.problems, [], program);
@@ -486,12 +486,13 @@ export const cases = [
     },
   },
 
-  // The release is the last step: every node the run made, freed one by one, each write of it shown.
+  // The release is the last step: every node the run made, freed one by one, each write of it shown,
+  // and each release a moment of its own.
   ...[
-    ["weave", 15, 45, 21, "weave::freeList(&listA)\nweave::freeList(&listB)\nweave::freeList(&listC)"],
-    ["turnabout", 4, 10, 5, "turnabout::freeList(list)"],
+    ["weave", 15, 66, 21, "weave::freeList(&listA)\nweave::freeList(&listB)\nweave::freeList(&listC)"],
+    ["turnabout", 4, 15, 5, "turnabout::freeList(list)"],
   ].map(([program, steps, writes, nodes, code]) => ({
-    name: `${program}: the defaults are the program's values; the last step releases all ${nodes} nodes in ${writes} writes, and its output is the program's bytes`,
+    name: `${program}: the defaults are the program's values; the last step releases all ${nodes} nodes in ${writes} writes and releases, and its output is the program's bytes`,
     async run(page) {
       await page.open();
       assert.equal(await page.read(program, "step"), `Step 1 of ${steps}`);
@@ -765,7 +766,7 @@ export const cases = [
       await page.press("PageDown");
       await new Promise((done) => setTimeout(done, 200));
       assert.equal(await page.read("turnabout", "step"), "Step 4 of 4", "nothing past the last write");
-      assert.equal(await page.read("turnabout", "write"), "Write 10 of 10");
+      assert.equal(await page.read("turnabout", "write"), "Write 15 of 15");
       for (const name of ["Next step", "Next write", "Start of next step"]) {
         assert.equal(await page.disabled("turnabout", name), "true", name);
       }
@@ -908,7 +909,7 @@ export const cases = [
     ["999.999", "the run has 4 steps"],
     ["5.1", "the run has 4 steps"],
     ["1.99", "step 1 has 29 writes"],
-    ["4.11", "step 4 has 10 writes"],
+    ["4.16", "step 4 has 15 writes"],
   ].map(([position, why]) => ({
     name: `a moment the run does not have, #turnabout-at=${position}, is refused with a message, and the run opens at its start`,
     async run(page) {
@@ -996,7 +997,7 @@ export const cases = [
         "null",
       ];
       const first = await toQuestion(page, "turnabout");
-      assert.equal(first.name, `Line ${turned}, current->next = previous;: where will the link of 1 point?`);
+      assert.equal(first.name, `Where will the link of 1 point? Line ${turned}: current->next = previous;`);
       assert.deepEqual(first.answers, nodes, "every node of the picture, and null");
       assert.equal(await page.read("turnabout", "write"), "Write 3 of 24", "the write asked about is not shown yet");
       assert.equal(
@@ -1064,11 +1065,12 @@ export const cases = [
           "a new node, not in the picture yet",
         ],
         [linkCleared, "the link of 6", "null"],
-        [inSortedList("Node* const node = createNode(value);"), "node", "6, 3rd node in listA's row"],
+        // The new node stands apart until a link takes it: where it will go is not given away.
+        [inSortedList("Node* const node = createNode(value);"), "node", "6, 1st node not in a list"],
         [inSortedList("Node* current = *head;"), "current", "0, 1st node in listA's row"],
         [inSortedList("current = current->next;"), "current", "3, 2nd node in listA's row"],
-        [inSortedList("node->next = current->next;"), "the link of 6", "9, 4th node in listA's row"],
-        [inSortedList("current->next = node;"), "the link of 3", "6, 3rd node in listA's row"],
+        [inSortedList("node->next = current->next;"), "the link of 6", "9, 3rd node in listA's row"],
+        [inSortedList("current->next = node;"), "the link of 3", "6, 1st node not in a list"],
       ],
     },
     {
@@ -1077,12 +1079,17 @@ export const cases = [
       steps: 8,
       step: 6,
       answers: [
-        [linkCleared, "the link of 5", "null"],
-        [inSortedList("node->next = current->next;"), "the link of 5", "null"],
-        [inSortedList("current->next = node;"), "the link of 0", "5, 2nd node in listC's row"],
-        [linkCleared, "the link of 5", "null"],
-        [inSortedList("node->next = current->next;"), "the link of 5", "5, 3rd node in listC's row"],
-        [inSortedList("current->next = node;"), "the link of 0", "5, 2nd node in listC's row"],
+        // Where two nodes hold a value, the question names the one it asks about by its place.
+        [linkCleared, "the link of 5, 1st node not in a list", "null"],
+        [inSortedList("node->next = current->next;"), "the link of 5, 1st node not in a list", "null"],
+        [inSortedList("current->next = node;"), "the link of 0, 1st node in listC's row", "5, 1st node not in a list"],
+        [linkCleared, "the link of 5, 1st node not in a list", "null"],
+        [
+          inSortedList("node->next = current->next;"),
+          "the link of 5, 1st node not in a list",
+          "5, 2nd node in listC's row",
+        ],
+        [inSortedList("current->next = node;"), "the link of 0, 1st node in listC's row", "5, 1st node not in a list"],
       ],
     },
   ].map(({ name, fragment, steps, step, answers }) => ({
@@ -1130,7 +1137,10 @@ export const cases = [
       await page.click("weave", "Start of step");
       await until(() => page.read("weave", "write"), "Write 1 of 3");
       const inTwo = await toQuestion(page, "weave");
-      assert.equal(inTwo.name, `Line ${linkCleared}, node->next = nullptr;: where will the link of 0 point?`);
+      assert.equal(
+        inTwo.name,
+        `Where will the link of 0, 1st node not in a list point? Line ${linkCleared}: node->next = nullptr;`,
+      );
       await page.click("weave", "null");
       await until(() => page.read("weave", "tally"), /^Right 1 of 1 in this step, [12] of 2 in the run$/);
 
@@ -1196,7 +1206,7 @@ export const cases = [
   ...[
     ["links and head pointers", "links", 3],
     ["every pointer", "pointers", 7],
-    ["every write", "writes", 10],
+    ["every write", "writes", 9],
   ].map(([label, level, questions]) => ({
     name: `Predict, asking about ${label}: ${questions} questions in the build of 7 behind its header, each shown on asking`,
     async run(page) {
@@ -1214,7 +1224,7 @@ export const cases = [
           break;
         }
         asked.push(
-          /: (where will the link of|where will \w+ point|what will \w+ hold|which value will the new node hold)/.exec(
+          /^(Where will the link of|Where will \w+ point|What will \w+ hold|Which value will the new node hold)/.exec(
             question.name,
           )?.[1],
         );
@@ -1226,10 +1236,10 @@ export const cases = [
       }
       assert.equal(asked.length, questions, asked.join(" | "));
       assert.equal(await page.read("turnabout", "tally"), "", "showing a write answers nothing");
-      assert.ok(asked.includes("where will the link of"));
-      assert.equal(asked.includes("which value will the new node hold"), level === "writes");
+      assert.ok(asked.includes("Where will the link of"));
+      assert.equal(asked.includes("Which value will the new node hold"), level === "writes");
       assert.equal(
-        asked.some((kind) => /^where will \w+ point$/.test(kind ?? "")),
+        asked.some((kind) => /^Where will \w+ point$/.test(kind ?? "")),
         level !== "links",
       );
     },
@@ -1246,13 +1256,13 @@ export const cases = [
       await until(() => page.read("turnabout", "step"), "Step 1 of 4");
       assert.equal(
         (await toQuestion(page, "turnabout")).name,
-        `Line ${linkCleared}, node->next = nullptr;: where will the link of 0 point?`,
+        `Where will the link of 0 point? Line ${linkCleared}: node->next = nullptr;`,
         "pointers asked after the reload, and the value before them not",
       );
       await page.click("turnabout", "Show the write");
       assert.equal(
         (await toQuestion(page, "turnabout")).name,
-        `Line ${inHeaderList("Node* const header = createNode(0);")}, Node* const header = createNode(0);: where will header point?`,
+        `Where will header point? Line ${inHeaderList("Node* const header = createNode(0);")}: Node* const header = createNode(0);`,
       );
       await page.check("turnabout", "Predict", false);
       await until(() => page.url(), /turnabout-at=1\.3$/);
@@ -1276,7 +1286,7 @@ export const cases = [
       assert.equal(await page.read("turnabout", "write"), "Write 3 of 24", "Play waits for the answer");
       assert.equal(
         (await page.evaluateIn("turnabout", questionIn)).name,
-        `Line ${turned}, current->next = previous;: where will the link of 1 point?`,
+        `Where will the link of 1 point? Line ${turned}: current->next = previous;`,
       );
     },
   },

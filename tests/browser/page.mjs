@@ -65,6 +65,7 @@ export function sectionOf(page, program) {
     output: region.getByLabel("Output", { exact: true }),
     problem: region.getByRole("alert"),
     announcement: region.locator("[aria-live=polite]"),
+    after: region.locator("p.after"),
     source,
     currentLine: source.getByRole("listitem").and(source.locator("[aria-current=true]")),
   };

@@ -40,7 +40,7 @@ for (const screen of screens) {
     };
     await turnabout.nextWrite.click();
     const turned = lineOf("turnabout/header_list.cpp", "current->next = previous;");
-    const question = turnabout.region.getByRole("group", { name: new RegExp(`^Line ${turned}, `) });
+    const question = turnabout.region.getByRole("group", { name: new RegExp(` Line ${turned}: `) });
     await expect(question).toBeVisible();
     await check();
     await question.getByRole("button", { name: "header", exact: true }).click();

@@ -22,8 +22,8 @@ test("Play goes write by write at the Speed chosen, reads Pause meanwhile, and s
   await expect(turnabout.play).toHaveText("Play");
   await expect(turnabout.stepCounter).toHaveText("Step 4 of 4");
   const every = (of, from = 1) => Array.from({ length: of - from + 1 }, (_, i) => `Write ${from + i} of ${of}`);
-  expect(await page.evaluate(() => window.counted)).toEqual([...every(29, 2), ...every(5), ...every(24), ...every(10)]);
-  await expect(turnabout.announcement).toHaveText(/^Step 4 of 4 begins\. Write 1 of 10: Line \d+ of .+\.$/);
+  expect(await page.evaluate(() => window.counted)).toEqual([...every(29, 2), ...every(5), ...every(24), ...every(15)]);
+  await expect(turnabout.announcement).toHaveText(/^Step 4 of 4 begins\. Write 1 of 15: Line \d+ of .+\.$/);
 });
 
 test("under Play, the picture is never shown faded", async ({ page }) => {
@@ -45,7 +45,7 @@ test("under Play, the picture is never shown faded", async ({ page }) => {
 });
 
 test("Play at the end starts again from the first write; from the middle it goes on from there", async ({ page }) => {
-  await open(page, "#turnabout-at=4.10");
+  await open(page, "#turnabout-at=4.15");
   const turnabout = sectionOf(page, "turnabout");
   await turnabout.speed.selectOption({ label: "1 write a second" });
   await turnabout.play.click();
@@ -148,7 +148,7 @@ test("when the module cannot be compiled, each section says so", async ({ page }
   }
 });
 
-test("a run that goes on past what the page records ends with a clear message, and the page works on", async ({
+test("a run that goes on past what the page records is stopped there, shown up to there with a clear message, and the page works on", async ({
   page,
 }) => {
   // The module records at most 1,000 reads, writes and calls here: the programs' own runs fit.
@@ -170,22 +170,22 @@ test("a run that goes on past what the page records ends with a clear message, a
   });
   await open(page);
   const weave = sectionOf(page, "weave");
-  await weave.nextStep.click();
-  await expect(weave.stepCounter).toHaveText("Step 2 of 15");
-  const secondStep = await weave.picture.getAttribute("aria-label");
-  await weave.previousStep.click();
   await weave.field("List A").fill("1 2 3 4 5 6 7 8 9 10");
   await weave.run.click();
   await expect(weave.problem).toHaveText(
-    /^The run stopped: the list code made more than 1,000 reads, writes and calls/,
+    /^The page stopped the run at step (\d+), write (\d+): the list code made more reads, writes and calls than the page records, 1,000\. Its last write tells more\.$/,
   );
-  await expect(weave.region.getByText(/^Shown below: /)).toHaveText(
-    "Shown below: the run of List A 12 36 89 100, List B 22 43 91 112 120. The values in the fields did not run.",
+  const [, step, write] = /step (\d+), write (\d+)/.exec(await weave.problem.textContent());
+  await expect(weave.region.getByText(/^Shown below: /)).toBeHidden();
+  await expect(weave.stepCounter).toHaveText(`Step 1 of ${step}`);
+  await open(page, `#a=1,2,3,4,5,6,7,8,9,10&weave-at=${step}.${write}`);
+  await expect(weave.writeCounter).toHaveText(`Write ${write} of ${write}`);
+  await expect(weave.after).toHaveText(
+    /^The run stopped: the list code made 1,000 reads, writes and calls, the most the page records, and went on/,
   );
-  await expect(weave.stepCounter).toHaveText("Step 1 of 15");
-  await weave.nextStep.click();
-  await expect(weave.stepCounter).toHaveText("Step 2 of 15");
-  await expect(weave.picture).toHaveAttribute("aria-label", secondStep);
+  await expect(weave.problem).toContainText("The page stopped the run");
+  await weave.previousWrite.click();
+  await expect(weave.problem).toContainText("The page stopped the run", { message: "it stays as the run does" });
   await weave.field("List A").fill("1");
   await weave.run.click();
   await expect(weave.stepCounter).toHaveText("Step 1 of 12");

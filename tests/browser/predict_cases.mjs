@@ -359,8 +359,8 @@ export const cases = [
       await page.setViewport(screen);
       await page.open();
       for (const [program, writes] of [
-        ["weave", 267],
-        ["turnabout", 68],
+        ["weave", 288],
+        ["turnabout", 73],
       ]) {
         const walked = await page.evaluateIn(program, linesInView, { strip });
         assert.deepEqual(walked.problems, [], program);
@@ -444,7 +444,7 @@ export const cases = [
       await page.click("weave", "Previous write");
       await until(() => page.read("weave", "step"), "Step 5 of 9");
       const made = await toQuestion(page, "weave");
-      assert.match(made.name, /^Line 10, .*: where will node point\?$/);
+      assert.match(made.name, /^Where will node point\? Line 10: /);
       assert.equal(made.keys[made.answers.indexOf("a new node, not in the picture yet")], "N");
       await page.clickIn("weave", "picture");
       await page.press("n");
@@ -475,7 +475,10 @@ export const cases = [
       await page.open(reversal);
       await toQuestion(page, "turnabout");
       assert.doesNotMatch(await page.read("turnabout", "announcement"), /`/, "the question, without backticks");
-      assert.match(await page.read("turnabout", "announcement"), /^Question: Line 24, current->next = previous;: /);
+      assert.match(
+        await page.read("turnabout", "announcement"),
+        /^Question: Where will the link of 1 point\? Line 24: current->next = previous;$/,
+      );
       await page.click("turnabout", "null");
       await answered(page, "turnabout");
       assert.equal(
@@ -503,7 +506,7 @@ export const cases = [
       await until(() => page.read("turnabout", "step"), "Step 4 of 4");
       assert.equal(
         await page.read("turnabout", "announcement"),
-        `Step 4 of 4, Write 10 of 10: ${await page.read("turnabout", "said")}`,
+        `Step 4 of 4, Write 15 of 15: ${await page.read("turnabout", "said")}`,
         "a step with no answers has no tally of its own",
       );
       await page.click("turnabout", "Previous step");
