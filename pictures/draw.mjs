@@ -21,10 +21,11 @@ const lists = await openLists({
   memoryPages: JSON.parse(readFileSync(join(moduleDir, "memory.json"), "utf8")),
 });
 
-// Runs a program on its own values; returns a way to its steps' writes.
-function run(program) {
+// Runs a program on its own values, with its own code or one of its mistakes; returns a way to its
+// steps' writes.
+function run(program, code = "as-written") {
   const { values } = lists.facts;
-  const { steps } = lists.run(program, program === "weave" ? values.weave : values.turnabout);
+  const { steps } = lists.run(program, program === "weave" ? values.weave : values.turnabout, code);
   const stepOf = (code) => steps.findIndex((step) => step.code.startsWith(code));
   const writesOf = (step) => [...Array(steps[step].writes).keys()];
   // The last write of a step that the functions `stack` begins with made.
@@ -33,10 +34,11 @@ function run(program) {
   // The write of a step whose words end so.
   const writeSaying = (step, words) => writesOf(step).find((write) => lists.moment(step, write).words.endsWith(words));
   const picture = (step, write) => lists.savedPicture(step, write);
-  // The picture after a write whose question was answered with the node whose value is `name` (or "null").
+  // The picture after a write whose question was answered with the node whose value is `name` (or
+  // "null"), as a predicting learner sees it.
   const answered = (step, write, name) => {
     const { id } = lists.question(step, write).choices.find((choice) => choice.name.split(",")[0] === name);
-    return lists.answered(step, write, Number(id)).saved;
+    return lists.answered(step, write, Number(id), true).saved;
   };
   return { stepOf, lastWriteOf, writeSaying, picture, answered };
 }
@@ -67,6 +69,14 @@ const turnaboutPictures = {
   ),
 };
 
-for (const [name, svg] of Object.entries({ ...weavePictures, ...turnaboutPictures })) {
+// A classic mistake: a reversal that relinks a node before keeping the one after it, at the write
+// that loses the rest of the list.
+const relinked = run("turnabout", "reverse-relinks-before-keeping");
+const relinking = relinked.stepOf("list = turnabout::reverseList(list)");
+const mistakePictures = {
+  "mistake-lost": relinked.picture(relinking, relinked.writeSaying(relinking, "are lost: nothing points at them.")),
+};
+
+for (const [name, svg] of Object.entries({ ...weavePictures, ...turnaboutPictures, ...mistakePictures })) {
   writeFileSync(join(folder, `${name}.svg`), svg);
 }

@@ -1,0 +1,177 @@
+// The cases of the mistakes every browser runs, as cases.mjs's are run (shared.test.mjs in
+// Chromium, tests/firefox/cases.test.mjs in Firefox), on the same drivers: the Code select and the
+// address that keeps it, the mistake's source marked against the function it replaces, and what a
+// mistake does as the page shows it: nodes lost, nodes never released, and a run stopped where a
+// native run would crash, with the page and the other section as they were.
+import assert from "node:assert/strict";
+import { afterIn, captionsIn, nativeOutput, questionIn, toLastStep, toQuestion, until } from "./cases.mjs";
+
+// In the page: the Code select's choice, as the learner reads it.
+const codeChosenIn = (region) =>
+  [...region.querySelectorAll("label")].find((label) => label.textContent === "Code").control.selectedOptions[0]
+    .textContent;
+
+// In the page: the Code select's choices.
+const codesIn = (region) =>
+  [...[...region.querySelectorAll("label")].find((label) => label.textContent === "Code").control.options].map(
+    (option) => option.textContent,
+  );
+
+// In the page: the source's lines marked as a mistake's, as they read: "changed: …", "removed: …".
+const changesIn = (region) =>
+  [...region.querySelectorAll("figure[aria-label=Source] li")]
+    .filter((item) => item.querySelector(".change"))
+    .map((item) => item.textContent.replace(/\s+/g, " ").trim());
+
+// Steps on with Next write until the sentence matches `words`, at most `most` writes on.
+async function toWords(page, program, words, most = 200) {
+  for (let moved = 0; moved < most; moved += 1) {
+    if (words.test(await page.read(program, "said"))) {
+      return;
+    }
+    const at = await page.read(program, "write");
+    await page.click(program, "Next write");
+    await until(async () => ((await page.read(program, "write")) === at ? "waiting" : "moved"), "moved");
+  }
+  assert.fail(`${program}: no write says ${words}`);
+}
+
+export const cases = [
+  {
+    name: "Code offers the list code as written and each of the program's mistakes; one chosen runs at once, the address keeps it, and its source is marked against the function it replaces",
+    async run(page) {
+      await page.open();
+      const offered = await page.evaluateIn("turnabout", codesIn);
+      assert.equal(offered[0], "as written");
+      assert.ok(offered.includes("the header is not linked to the reversed nodes"), offered.join(" | "));
+      assert.ok(
+        !offered.includes("the walk does not check for the end of the list"),
+        "weave's own mistakes are weave's",
+      );
+      assert.equal(await page.evaluateIn("turnabout", codeChosenIn), "as written");
+      await page.select("turnabout", "Code", "the header is not linked to the reversed nodes");
+      await until(() => page.url(), /turnabout-code=reverse-forgets-header/);
+      await page.goTo("#values=1,2,3&turnabout-code=reverse-forgets-header&turnabout-at=3.1");
+      await until(() => page.read("turnabout", "step"), "Step 3 of 4");
+      await page.reload();
+      await until(() => page.read("turnabout", "step"), "Step 3 of 4");
+      assert.equal(await page.evaluateIn("turnabout", codeChosenIn), "the header is not linked to the reversed nodes");
+      assert.match(
+        await page.read("turnabout", "where"),
+        /^turnabout\/mistakes\/reverse_forgets_header\.cpp, line \d+$/,
+      );
+      const changes = await page.evaluateIn("turnabout", changesIn);
+      assert.ok(
+        changes.some((line) => /^removed: header->next = previous;$/.test(line)),
+        `the line left out is shown, struck through: ${changes.join(" | ")}`,
+      );
+      // At the end: the nodes the header no longer reaches were never released.
+      await toLastStep(page, "turnabout");
+      assert.equal(
+        await page.evaluateIn("turnabout", afterIn),
+        "At the run's end, 2 nodes were never released, leaked: 2 and 3.",
+      );
+      await page.select("turnabout", "Code", "as written");
+      await until(() => page.url(), /^(?!.*turnabout-code)/);
+    },
+  },
+
+  {
+    name: "a code that is no mistake of the program's, #turnabout-code=…, is refused with a message that quotes it, and the code as written runs",
+    async run(page) {
+      await page.open("#turnabout-code=insert-walks-off-end");
+      await until(
+        () => page.read("turnabout", "problem"),
+        "The address asks for the code “insert-walks-off-end”, which is no mistake of turnabout's: the code as written runs.",
+      );
+      assert.equal(await page.evaluateIn("turnabout", codeChosenIn), "as written");
+      await toLastStep(page, "turnabout");
+      assert.equal(await page.read("turnabout", "output"), nativeOutput("turnabout"));
+      assert.equal(await page.read("turnabout", "problem"), "", "the message goes at the first move");
+    },
+  },
+
+  {
+    name: "a reversal that relinks a node before keeping the next loses the rest of the list: marked lost from the write that lost it, said so, and left unreleased at the end",
+    async run(page) {
+      await page.open("#values=1,2,3&turnabout-code=reverse-relinks-before-keeping&turnabout-at=3.1");
+      await until(() => page.read("turnabout", "step"), "Step 3 of 4");
+      await toWords(page, "turnabout", /are lost: nothing points at them\.$/);
+      assert.match(await page.read("turnabout", "said"), /: the link of 1 now points at null; 2 and 3 are lost: /);
+      assert.deepEqual(
+        (await page.evaluateIn("turnabout", captionsIn)).filter((caption) => caption === "lost"),
+        ["lost", "lost"],
+      );
+      await toLastStep(page, "turnabout");
+      assert.equal(
+        await page.evaluateIn("turnabout", afterIn),
+        "At the run's end, 2 nodes were never released, leaked: 2 and 3.",
+      );
+    },
+  },
+
+  {
+    name: "an insertion that walks off the end of its list is stopped at its read through null, as a native run would crash there; the other section and the next run as written are as before",
+    async run(page) {
+      await page.open();
+      await page.click("turnabout", "Next step");
+      await until(() => page.read("turnabout", "step"), "Step 2 of 4");
+      await page.fill("weave", "List A", "3 1");
+      await page.fill("weave", "List B", "2");
+      await page.select("weave", "Code", "the walk does not check for the end of the list");
+      await until(
+        () => page.read("weave", "problem"),
+        /^The page stopped the run at step \d+, write \d+: a read or a write through null, where a native run would crash\. Its last write tells more\.$/,
+      );
+      const [, step, write] = /step (\d+), write (\d+)/.exec(await page.read("weave", "problem"));
+      await page.goTo(`#a=3,1&b=2&weave-code=insert-walks-off-end&weave-at=${step}.${write}`);
+      await until(() => page.read("weave", "write"), `Write ${write} of ${write}`);
+      assert.match(
+        await page.read("weave", "said"),
+        /^Line \d+ of weave\/mistakes\/insert_walks_off_end\.cpp, in insertNode: the run stops at a read through null \(the link of 0 is null\), where a native run would crash\.$/,
+      );
+      assert.equal(await page.disabled("weave", "Next write"), "true", "nothing after the access stopped");
+      assert.equal(await page.read("turnabout", "step"), "Step 2 of 4", "the other section is as it was");
+      await page.select("weave", "Code", "as written");
+      await until(() => page.read("weave", "problem"), "");
+      await toLastStep(page, "weave");
+      assert.match(await page.read("weave", "output"), /^List A: 0 1 3 \nList B: 0 2 \nMerged List C: 0 1 2 3 \n$/);
+    },
+  },
+
+  {
+    name: "a store into a node already released is stopped before it lands, naming where it was released",
+    async run(page) {
+      await page.open("#a=1&b=&weave-code=free-then-clear-link");
+      await until(
+        () => page.read("weave", "problem"),
+        /^The page stopped the run at step \d+, write \d+: a read or a write of a node already released/,
+      );
+      const [, step, write] = /step (\d+), write (\d+)/.exec(await page.read("weave", "problem"));
+      await page.goTo(`#a=1&b=&weave-code=free-then-clear-link&weave-at=${step}.${write}`);
+      await until(() => page.read("weave", "write"), `Write ${write} of ${write}`);
+      assert.match(
+        await page.read("weave", "said"),
+        /the run stops at a write of 0, which was released at line \d+ of weave\/mistakes\/free_then_clear_link\.cpp: its memory is no node any more\.$/,
+      );
+    },
+  },
+
+  {
+    name: "Predict asks about a mistake's writes as about the program's own",
+    async run(page) {
+      await page.open(
+        "#values=1,2,3&turnabout-code=reverse-relinks-before-keeping&turnabout-predict=links&turnabout-at=3.1",
+      );
+      const question = await toQuestion(page, "turnabout");
+      assert.ok(question, "a question is asked");
+      assert.match(question.name, / Line \d+: /);
+      await page.click("turnabout", question.answers[0]);
+      await until(
+        async () => ((await page.evaluateIn("turnabout", questionIn)) === null ? "answered" : "waiting"),
+        "answered",
+      );
+      assert.match(await page.read("turnabout", "tally"), /^Right [01] of 1 in this step, [01] of 1 in the run$/);
+    },
+  },
+];
