@@ -1,8 +1,11 @@
 // How heavy and how quick the page is, in headless chromium: the page's size and the module's in
 // it; the time from opening the file to the first picture (the median of RUNS fresh opens); at the
 // cap (20 values in each of weave's lists), the time from Run to the run's first picture, and from
-// Next write to the new picture over every write of the run; and the memory a run at the cap keeps:
-// the modules' memory and the script's heap. Prints the figures; fails on nothing but an error.
+// Next write to the new picture over every write of the run, with Predict off and with it asking
+// about every write (Next write to the question's picture, and Show the write to the write's); the
+// memory a run at the cap keeps: the modules' memory and the script's heap; and Next write at the
+// cap on each classic mistake of both programs (20 values a list), over its first 2,000 writes.
+// Prints the figures; fails on nothing but an error.
 //
 //   node bench/page_timing.mjs [PAGE] [RUNS]      (defaults: docs/lists.html 9)
 
@@ -21,7 +24,11 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const ms = (value) => `${value.toFixed(1)} ms`;
 const kib = (bytes) => `${Math.round(bytes / 1024).toLocaleString("en")} KiB`;
 
-const moduleInBase64 = readFileSync(pagePath, "utf8").match(/const moduleInGzipBase64 = "([^"]+)"/)[1];
+// The gzipped texts the page carries in base64 (each begins "H4sI", gzip's first bytes): the module,
+// the largest, and the texts it reads beside it.
+const [moduleInBase64] = [...readFileSync(pagePath, "utf8").matchAll(/"(H4sI[A-Za-z0-9+/=]+)"/g)]
+  .map((found) => found[1])
+  .sort((a, b) => b.length - a.length);
 const browser = await chromium.launch({
   executablePath:
     process.env.CHROMIUM ?? execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim(),
@@ -76,37 +83,75 @@ await weave.getByLabel("List B", { exact: true }).fill(cap);
 // From a click to the new picture in the page, and the page's work on it done: the picture box
 // scrolled to what the write changed, the source to its line. A mutation's observer is called
 // once the script that made it has run to its end, and the page does that work in the same run.
-const timeClick = (name) =>
-  page.evaluate(async (button) => {
-    const section = document.querySelector('section[data-program="weave"]');
-    const box = section.querySelector(".picture");
-    const target = [...section.querySelectorAll("button")].find((b) => b.textContent === button);
-    const shown = new Promise((done) => {
-      new MutationObserver((_, observer) => {
-        observer.disconnect();
-        done(performance.now());
-      }).observe(box, { childList: true });
-    });
-    const start = performance.now();
-    target.click();
-    return (await shown) - start;
-  }, name);
+const timeClick = (button, program = "weave") =>
+  page.evaluate(
+    async ([name, shownIn]) => {
+      const section = document.querySelector(`section[data-program="${shownIn}"]`);
+      const box = section.querySelector(".picture");
+      const target = [...section.querySelectorAll("button")].find((b) => b.textContent === name);
+      const shown = new Promise((done) => {
+        new MutationObserver((_, observer) => {
+          observer.disconnect();
+          done(performance.now());
+        }).observe(box, { childList: true });
+      });
+      const start = performance.now();
+      target.click();
+      return (await shown) - start;
+    },
+    [button, program],
+  );
+
+// Next write, and with Predict on Show the write where a question waits, from the moment shown to
+// the run's end or `most` writes on: the times of each.
+async function walk(program, most = Infinity) {
+  const section = page.getByRole("region", { name: program, exact: true });
+  const next = section.getByRole("button", { name: "Next write", exact: true });
+  const asking = section.getByRole("button", { name: "Show the write", exact: true });
+  const times = { next: [], reveal: [] };
+  while (times.next.length < most) {
+    if (await asking.isVisible()) {
+      times.reveal.push(await timeClick("Show the write", program));
+    } else if ((await next.getAttribute("aria-disabled")) !== "true") {
+      times.next.push(await timeClick("Next write", program));
+    } else {
+      break;
+    }
+  }
+  return times;
+}
 
 const runToPicture = [];
 for (let run = 0; run < runs; run += 1) {
   runToPicture.push(await timeClick("Run"));
 }
 await weave.getByText("Step 1 of 46", { exact: true }).waitFor();
-const nextWrite = [];
-while (
-  (await weave.getByRole("button", { name: "Next write", exact: true }).getAttribute("aria-disabled")) !== "true"
-) {
-  nextWrite.push(await timeClick("Next write"));
-}
+const nextWrite = (await walk("weave")).next;
 const session = await page.context().newCDPSession(page);
 await page.evaluate(() => globalThis.gc?.());
 const { usedSize } = await session.send("Runtime.getHeapUsage");
 const modules = await page.evaluate(() => window.memories.map((memory) => memory.buffer.byteLength));
+
+// Predict on, asking about every write, at the cap.
+const capValues = Array.from({ length: 20 }, (_, i) => i + 1).join(",");
+await page.goto(`${url}#a=${capValues}&b=${capValues}&weave-predict=writes`);
+await weave.getByText("Step 1 of 46", { exact: true }).waitFor();
+const predicting = await walk("weave");
+
+// Each mistake, on 20 values a list.
+const mistakes = [];
+for (const program of ["weave", "turnabout"]) {
+  const section = page.getByRole("region", { name: program, exact: true });
+  const codes = await section
+    .getByLabel("Code", { exact: true })
+    .evaluate((select) => [...select.options].map((option) => option.value).filter((id) => id !== "as-written"));
+  for (const code of codes) {
+    const fields = program === "weave" ? `a=${capValues}&b=${capValues}` : `values=${capValues}`;
+    await page.goto(`${url}#${fields}&${program}-code=${code}`);
+    await section.getByText(/^Step 1 of \d+$/).waitFor();
+    mistakes.push([`${program} ${code}`, (await walk(program, 2000)).next]);
+  }
+}
 await browser.close();
 
 const moduleBytes = Buffer.from(moduleInBase64, "base64");
@@ -128,3 +173,13 @@ console.log(
     ` (at most ${ms(Math.max(...nextWrite))})`,
 );
 console.log(`memory kept after the run     modules ${modules.map(kib).join(" + ")}, script heap ${kib(usedSize)}`);
+console.log(
+  `Predict on, every write: Next write to the question ${ms(median(predicting.next))} median of ${predicting.next.length}` +
+    ` (at most ${ms(Math.max(...predicting.next))}); Show the write ${ms(median(predicting.reveal))}` +
+    ` median of ${predicting.reveal.length} (at most ${ms(Math.max(...predicting.reveal))})`,
+);
+for (const [name, times] of mistakes) {
+  console.log(
+    `Next write, ${name}: ${ms(median(times))} median of ${times.length} writes (at most ${ms(Math.max(...times))})`,
+  );
+}

@@ -427,7 +427,7 @@ const Written& apply(Moment& moment, const Record& record, const SiteTable& tabl
     // search tells where one of them is not surely reached still. A released node is never lost:
     // its release is its end.
     const auto mayBeLost = [&](Address node, const NodeState* state) {
-        if (node == 0 || heldByName(moment, node, table)) {
+        if (node == 0) {
             return false;
         }
         if (state == nullptr) {
@@ -437,7 +437,11 @@ const Written& apply(Moment& moment, const Record& record, const SiteTable& tabl
             }
             state = &found->second;
         }
-        return !state->released && !surelyReached(moment, node, *state);
+        // A link into it, and no node lost: the cheapest sign that it is reached, looked at first.
+        if (state->released || (state->inbound > 0 && moment.lostCount == 0)) {
+            return false;
+        }
+        return !heldByName(moment, node, table) && !surelyReached(moment, node, *state);
     };
     const bool search = mayBeLost(candidate, before) ||
                         std::any_of(moment.letGo.begin(), moment.letGo.end(),
