@@ -176,6 +176,7 @@ function makeSection(element) {
     said: find(".said"),
     after: find(".after"),
     strip: find(".strip"),
+    stage: find(".stage"),
     picture: find(".picture"),
     key: find(".key"),
     code: find(".code"),
@@ -688,14 +689,20 @@ function questionAt(section, module, { at, write }) {
 // Moves on by one write, by the learner's "write" (→ or Next write) or by "play". With Predict on,
 // a write it asks about is not shown yet: the question is, and the first answer takes the focus.
 // A new step is said with the write's sentence; under Play only a new step, or a step's tally, is
-// said. Says "moved", "asked", or "" at the run's end.
-async function forward(section, by) {
+// said. Says "moved", "asked", or "" at the run's end. `playing` says, under Play, whether the Play
+// that moves is still going once the module is there: Play paused while the module of a run that
+// ended is made again moves nothing ("").
+async function forward(section, by, playing = () => true) {
   const next = nextOf(section);
   if (next === null || section.asking !== null) {
     return "";
   }
+  const module = await moduleOf(section);
+  if (!playing()) {
+    return "";
+  }
   clearRefusal(section);
-  const question = questionAt(section, await moduleOf(section), next);
+  const question = questionAt(section, module, next);
   if (question !== null) {
     section.asking = question;
     await render(section, `Question: ${question.asked}`);
@@ -794,19 +801,29 @@ function togglePlay(section) {
     section.at = 0;
     section.write = 0;
   }
-  const tick = async () => {
-    if (section.timer === null) {
-      return; // stopped while this tick waited
+  // Each tick is its timer's: one that Pause stopped, or Pause and Play again replaced, while it
+  // waited for the module to be made again leaves the moment and Play as they are.
+  const tick = async (timer) => {
+    const playing = () => section.timer === timer;
+    if (!playing()) {
+      return;
     }
-    const moved = await forward(section, "play");
+    const moved = await forward(section, "play", playing);
+    if (!playing()) {
+      return;
+    }
     // At a question, and at the run's end, Play stops.
     if (moved !== "moved" || atEnd(section)) {
       stopPlaying(section);
-    } else if (section.timer !== null) {
-      section.timer = setTimeout(tick, Number(section.speed.value));
+    } else {
+      later();
     }
   };
-  section.timer = setTimeout(tick, Number(section.speed.value));
+  const later = () => {
+    const timer = setTimeout(() => tick(timer), Number(section.speed.value));
+    section.timer = timer;
+  };
+  later();
   showPlay(section);
 }
 
@@ -1036,9 +1053,14 @@ function wire(section, cap) {
 
 // The keys of a question waiting, wherever the focus is in the section: an answer's key (a digit,
 // 0, H or N) chooses it, the arrow keys move the selection among the answers, and Enter chooses
-// the answer selected (on a button, the button's own). Shift and an arrow still move by a step.
-// Says whether the key was one of them.
+// the answer selected (on a button, the button's own). Shift and an arrow still move by a step, and
+// ← on a control outside the question (Next write, Play, Predict...) goes back a write, as it does
+// there when nothing is asked. Says whether the key was one of them.
 function answerKey(section, event) {
+  const control = event.target instanceof HTMLButtonElement || event.target instanceof HTMLInputElement;
+  if (event.key === "ArrowLeft" && control && !section.question.contains(event.target)) {
+    return false;
+  }
   const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
   if (/^[0-9hn]$/.test(key)) {
     const chosen = [...section.choices.children].find((button) => button.dataset.key === key);
@@ -1092,8 +1114,9 @@ function positionIn(section, position) {
 // shown yet, shows the program's own values run, beside the fields as given and their errors. When
 // the fragment has `changed` (a link followed, or the address edited), a section it does not name
 // stays as it is, and a field it does not name keeps the values of the run shown; the moment shown
-// is said.
-async function start(sections, defaults, cap, { changed = false, fragment = location.hash } = {}) {
+// is said. With `bring`, a fragment that names the moment of a section below the first brings that
+// section's stage into view, the focus in its picture's box.
+async function start(sections, defaults, cap, { changed = false, fragment = location.hash, bring = true } = {}) {
   const given = new URLSearchParams(fragment.slice(1));
   // One after the other, so that the first section shows its picture first.
   for (const section of sections) {
@@ -1138,6 +1161,11 @@ async function start(sections, defaults, cap, { changed = false, fragment = loca
       });
       markPrevious(section, true);
     }
+  }
+  const linked = sections.find((section) => given.has(`${section.program}-at`));
+  if (bring && linked !== undefined && linked !== sections[0]) {
+    linked.stage.scrollIntoView({ block: "start" });
+    linked.picture.focus({ preventScroll: true });
   }
 }
 
@@ -1185,7 +1213,10 @@ async function main() {
       followWrite(section);
     }),
   );
-  await start(sections, defaults, cap);
+  // A link to a section's moment opens there, in view; a reload or a move in the history opens where
+  // the browser puts the page back.
+  const opened = performance.getEntriesByType("navigation")[0]?.type ?? "navigate";
+  await start(sections, defaults, cap, { bring: opened === "navigate" });
   // A fragment the learner changes, or a link followed (replaceState above changes none), as it was
   // given: a tick of the other section's Play may have written the address since. A section it
   // names runs again, which stops its Play; the other goes on as it was.

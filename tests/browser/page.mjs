@@ -119,6 +119,14 @@ export function learnerOf(page) {
     click: (program, name) => section(program).button(name).click(),
     focusButton: (program, name) => section(program).button(name).focus(),
     focusPicture: (program) => section(program).pictureBox.focus(),
+    focusSource: (program) => section(program).source.getByRole("list").focus(),
+    // A click on the node of the picture whose value reads `text`, or on the target it draws for an
+    // answer that is no node ("null", "a new node").
+    clickPicture: (program, text) =>
+      section(program)
+        .picture.locator("[data-node], [data-choice]")
+        .filter({ hasText: new RegExp(`^${text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`) })
+        .click(),
     // A click in the picture's box on its paper, at its top left corner, on the source's marked
     // line, or on the write's sentence.
     clickIn: async (program, where) => {

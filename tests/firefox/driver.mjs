@@ -327,9 +327,10 @@ export function sectionOf(page, program) {
     announcement: css(region, "[aria-live=polite]"),
     verdict: css(region, "p.verdict"),
     tally: css(region, ".tally"),
-    // In the figure named Source: its paragraph, the .where of its caption, and the item of its
-    // list marked aria-current="true".
+    // In the figure named Source: its paragraph, its list of lines, the .where of its caption, and
+    // the item of its list marked aria-current="true".
     stack: named(undefined, "paragraph", "the paragraph of the figure Source", source),
+    lines: named(undefined, "list", "the list of the figure Source", source),
     where: css(source, "figcaption .where"),
     currentLine: () =>
       settle(async () => {
@@ -438,6 +439,43 @@ export function learnerOf(page) {
     },
     focusPicture: async (program) => {
       await (await section(program).pictureBox()).focus();
+    },
+    focusSource: async (program) => {
+      await (await section(program).lines()).focus();
+    },
+    // A click on the node of the picture whose value reads `text`, or on the target it draws for an
+    // answer that is no node ("null", "a new node").
+    clickPicture: async (program, text) => {
+      const picture = await section(program).picture();
+      const part = await settle(async () => {
+        const found = await picture.evaluateHandle((svg, text) => {
+          const parts = [...svg.querySelectorAll("[data-node], [data-choice]")].filter(
+            (element) => element.textContent === text,
+          );
+          if (parts.length > 1) {
+            throw new Error(`${parts.length} parts of the picture read ${text}`);
+          }
+          return parts[0] ?? null;
+        }, text);
+        return found.asElement() ?? (await found.dispose(), null);
+      }, `${program}: the part of the picture that reads ${text}`);
+      // Firefox gives an SVG group no client rects of its own, which puppeteer's click asks for, and
+      // scrolls none into view: once the picture's box has stopped scrolling to the write (Firefox
+      // may begin a smooth scroll a few frames late), the group's first shape is scrolled into view
+      // and the click goes to the middle of the group.
+      const { x, y, width, height } = await part.evaluate(async (element) => {
+        const box = element.ownerSVGElement.parentElement;
+        for (let still = 0, last = ""; still < 6;) {
+          await new Promise((done) => requestAnimationFrame(done));
+          const now = `${box.scrollLeft} ${box.scrollTop}`;
+          still = now === last ? still + 1 : 0;
+          last = now;
+        }
+        element.querySelector("rect").scrollIntoView({ block: "nearest", inline: "nearest" });
+        return element.getBoundingClientRect().toJSON();
+      });
+      await part.dispose();
+      await page.mouse.click(x + width / 2, y + height / 2);
     },
     // A click in the picture's box on its paper, at its top left corner, on the source's marked
     // line, or on the write's sentence.
