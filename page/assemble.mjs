@@ -80,6 +80,11 @@ const policy = [
 
 let page = read("lists.html");
 page = replaceOnce(page, "{{POLICY}}", policy);
-page = replaceOnce(page, '<link rel="stylesheet" href="lists.css">', `<style>${style}</style>`);
+// The pictures' style once, after the page's: a picture in the page leaves its own copy out.
+page = replaceOnce(
+  page,
+  '<link rel="stylesheet" href="lists.css">',
+  `<style>${style}</style><style>${pictureStyle}</style>`,
+);
 page = replaceOnce(page, '<script src="lists.js"></script>', `<script>${script}</script>`);
 writeFileSync(outputPath, page);

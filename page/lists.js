@@ -149,6 +149,11 @@ function makeSection(element) {
     stopped: "",
     // The scale of the step's pictures, one for the step: { step, width, height, scale }.
     scale: null,
+    // The moment last read from the module, for the run shown: { key, moment }.
+    momentShown: null,
+    // The source's line to keep in view: the write's, or while a question waits the line about to
+    // run.
+    markedLine: null,
     problem: find(".problem"),
     previousRun: find(".previous-run"),
     stepCounter: find(".step-counter"),
@@ -245,8 +250,8 @@ function sizeCounters(section) {
   }
 }
 
-// The lines of the function that made the write, the line of the write marked and kept in view
-// inside the lines' own box (the page itself never moves). The lines stay while the function does;
+// The lines of the function that made the write, the line of the write marked, to be kept in view
+// inside the lines' own box by keepLineInView (the page itself never moves). The lines stay while the function does;
 // only the mark moves. `shown` is where the write shown is in the source ({ file, first, last,
 // line }, or null where nothing was observed). While a question waits, `upcoming` is where the write
 // asked about is: its function is the one shown, its line marked as the one about to run
@@ -299,6 +304,13 @@ function showSource(section, shown, stack, upcoming = null) {
     }
     marked = next || (current && upcoming === null) ? item : marked;
   }
+  section.markedLine = marked;
+}
+
+// Scrolls the source's lines, where the line that showSource marked to be kept in view is out of
+// it, to have it in their middle.
+function keepLineInView(section) {
+  const marked = section.markedLine;
   if (marked !== null) {
     const box = section.lines;
     const top = marked.offsetTop;
@@ -346,11 +358,23 @@ function scrollFor(at, size, start, end) {
 // The most a picture smaller than its box is drawn larger.
 const largestScale = 2;
 
-// Draws the picture as large as its box allows, up to twice its size, and never smaller than the
-// page's scale for pictures (--picture-scale): one scale for every picture of a step, as the
-// step's pictures are one size, so that nothing moves within it. The width alone is set; the
-// height follows from the picture's own proportions.
-function fitPicture(section) {
+// The room in the picture's box, inside its borders, and the page's least scale for pictures.
+function roomOf(section) {
+  const box = section.picture;
+  const style = getComputedStyle(box);
+  const border = (side) => parseFloat(style[`border${side}Width`]);
+  return {
+    across: box.offsetWidth - border("Left") - border("Right"),
+    down: box.offsetHeight - border("Top") - border("Bottom"),
+    least: Number(style.getPropertyValue("--picture-scale")) || 1,
+  };
+}
+
+// Draws the picture as large as its box allows (`room`, as roomOf read it), up to twice its size,
+// and never smaller than the page's scale for pictures (--picture-scale): one scale for every
+// picture of a step, as the step's pictures are one size, so that nothing moves within it. The
+// width alone is set; the height follows from the picture's own proportions.
+function fitPicture(section, room) {
   const svg = section.picture.firstElementChild;
   if (!svg) {
     return;
@@ -359,14 +383,8 @@ function fitPicture(section) {
   const height = svg.height.baseVal.value;
   const known = section.scale;
   if (known === null || known.step !== section.at || known.width !== width || known.height !== height) {
-    const box = section.picture;
-    const style = getComputedStyle(box);
-    const border = (side) => parseFloat(style[`border${side}Width`]);
-    const across = box.offsetWidth - border("Left") - border("Right");
-    const down = box.offsetHeight - border("Top") - border("Bottom");
-    const least = Number(style.getPropertyValue("--picture-scale")) || 1;
-    const fit = Math.min(across / width, down / height);
-    section.scale = { step: section.at, width, height, scale: Math.min(largestScale, Math.max(least, fit)) };
+    const fit = Math.min(room.across / width, room.down / height);
+    section.scale = { step: section.at, width, height, scale: Math.min(largestScale, Math.max(room.least, fit)) };
   }
   svg.style.width = `${Math.floor(width * section.scale.scale)}px`;
 }
@@ -380,7 +398,7 @@ function followWrite(section) {
     return;
   }
   const box = section.picture;
-  const scale = svg.getBoundingClientRect().width / svg.width.baseVal.value;
+  const scale = parseFloat(svg.style.width) / svg.width.baseVal.value;
   const [left, top, right, bottom] = focus.map((value) => value * scale);
   const x = scrollFor(box.scrollLeft, box.clientWidth, left, right);
   const y = scrollFor(box.scrollTop, box.clientHeight, top, bottom);
@@ -568,6 +586,14 @@ function showPlay(section) {
   section.play.classList.toggle("playing", section.timer !== null);
 }
 
+// A picture without the style it carries for when it is saved on its own: the page holds that style
+// once, parsed once and not again with each picture.
+function withoutStyle(svg) {
+  const start = svg.indexOf("<style>");
+  const end = svg.indexOf("</style>", start);
+  return start < 0 || end < 0 ? svg : svg.slice(0, start) + svg.slice(end + "</style>".length);
+}
+
 // Shows the section's moment. `say` is what the live region says of it: "step" or "write" for the
 // moment in words as saying() gives it, or its options ({ how, before, tally }); other words as
 // they stand, and nothing new when null.
@@ -577,17 +603,26 @@ async function render(section, say = "") {
   // With Predict on, the pictures keep the nodes that the step makes apart until a link takes
   // them, so that where each stands gives no answer away.
   const predicting = section.predict;
-  const moment =
-    answer && !answer.right
-      ? module.answered(section.at, section.write, chosenNode(answer), predicting)
-      : module.moment(section.at, section.write, predicting);
+  const wrong = answer && !answer.right;
+  // The moment shown is read once: while its next write is asked, and while the question comes and
+  // goes, it is the one read before.
+  const key = `${positionKey(section.at, section.write)} ${predicting} ${wrong ? chosenNode(answer) : ""}`;
+  if (section.momentShown?.key !== key) {
+    section.momentShown = {
+      key,
+      moment: wrong
+        ? module.answered(section.at, section.write, chosenNode(answer), predicting)
+        : module.moment(section.at, section.write, predicting),
+    };
+  }
+  const { moment } = section.momentShown;
   // While a question waits, the page shows the moment it is asked at, just before its write: its
   // picture names the part asked about, and draws the answers that are no node.
   const shown = section.asking?.before ?? moment;
   const { step, write } = counters(section);
   const { words } = shown;
-  // The module's own SVG and key, whose every text it escaped: parsed as the page's own markup is.
-  section.picture.innerHTML = shown.picture;
+  // Everything but the picture first, and then the room it has: the page is laid out without the
+  // new picture, which is then laid out once, as its box follows the write.
   if (section.key.dataset.shown !== shown.key) {
     section.key.dataset.shown = shown.key;
     section.key.innerHTML = shown.key;
@@ -613,10 +648,14 @@ async function render(section, say = "") {
   showQuestion(section);
   showSource(section, moment.source, shown.stack, section.asking?.source ?? null);
   showStrip(section, moment.source, section.asking?.source ?? null);
-  fitPicture(section);
-  markSelected(section);
+  const room = roomOf(section);
+  // The module's own SVG, whose every text it escaped: parsed as the page's own markup is.
+  section.picture.innerHTML = withoutStyle(shown.picture);
+  fitPicture(section, room);
   followWrite(section);
+  keepLineInView(section);
   reachable([section.telling, section.verdict, section.strip, section.key]);
+  markSelected(section);
   if (say !== null) {
     const told = typeof say === "string" ? { how: say } : say;
     section.announce.textContent = ["step", "write", "begins"].includes(told.how)
@@ -905,6 +944,7 @@ async function run(section, cap, { say = "", fromForm = false, position = null, 
     section.steps = steps;
     section.answers = new Map();
     section.asking = null;
+    section.momentShown = null;
     section.scale = null;
     sizeCounters(section);
     const placed = positionIn(section, position);
@@ -1209,7 +1249,7 @@ async function main() {
   addEventListener("resize", () =>
     sections.forEach((section) => {
       section.scale = null;
-      fitPicture(section);
+      fitPicture(section, roomOf(section));
       followWrite(section);
     }),
   );
