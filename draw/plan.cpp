@@ -27,7 +27,7 @@ using namespace geometry;
 constexpr double kTipLength = 6;
 constexpr double kTipHalfWidth = 3.2;
 constexpr double kBandPadding = 2;
-constexpr double kFocusMargin = 8;
+constexpr double kFocusMargin = 12;
 
 // A path's data, command by command: Path().to('M', {x, y}).to('H', {x}).data.
 struct Path {
@@ -144,12 +144,17 @@ struct Planner {
         return root.setInStep ? SetBy::EarlierWrite : SetBy::None;
     }
 
-    // A label; when this write set what it says, with a band behind it, in the focus.
+    // A band behind what this write set, held whole in the focus.
+    void band(const Area& area) {
+        const Area behind = padded(area, kBandPadding);
+        picture.bands.push_back(behind);
+        focus.push_back(behind);
+    }
+
+    // A label; when this write set what it says, with a band behind it.
     void label(Label text) {
         if (text.setBy == SetBy::ThisWrite) {
-            const Area band = padded(areaOf(text), kBandPadding);
-            picture.bands.push_back(band);
-            focus.push_back(band);
+            band(areaOf(text));
         }
         picture.labels.push_back(std::move(text));
     }
@@ -158,9 +163,7 @@ struct Planner {
     void bandOver(const Label& whole, const std::string& before, const std::string& part) {
         const int glyph = glyphOf(whole.size);
         Label piece{part, {whole.at.x + textWidth(before, glyph), whole.at.y}, whole.size};
-        const Area band = padded(areaOf(piece), kBandPadding);
-        picture.bands.push_back(band);
-        focus.push_back(band);
+        band(areaOf(piece));
     }
 
     // The box of the node in a column and what stands under it, for the focus.
@@ -270,23 +273,19 @@ struct Planner {
             drawn.stored = column.node == answer->stored;
         }
         if (valueWritten) {
-            picture.bands.push_back(
-                padded({double(box.left), double(rows.boxTop), double(box.left + box.valueWidth),
-                        double(rows.boxBottom)},
-                       kBandPadding));
+            band({double(box.left), double(rows.boxTop), double(box.left + box.valueWidth),
+                  double(rows.boxBottom)});
             focusOn(at);
         }
         if (written.effect == Effect::Release && written.address == column.node) {
-            picture.bands.push_back(padded(boxArea(box, rows), kBandPadding));
+            band(boxArea(box, rows));
             focusOn(at);
         }
         const SetBy setBy = linkSetBy(column.node, state);
         if (setBy == SetBy::ThisWrite) {
             // The cell that holds the link, as well as the arrow out of it.
             const double left = box.left + box.valueWidth;
-            picture.bands.push_back(
-                padded({left, double(rows.boxTop), left + kNextCell, double(rows.boxBottom)},
-                       kBandPadding));
+            band({left, double(rows.boxTop), left + kNextCell, double(rows.boxBottom)});
             focusOn(at);
         }
         if (state.released) {
