@@ -237,22 +237,28 @@ function sizeCounters(section) {
   const most = Math.max(1, ...section.steps.map((step) => step.writes));
   const widest = (count) => "8".repeat(String(count).length);
   const steps = widest(section.steps.length);
-  for (const [counter, longest] of [
+  const counted = [
     [section.stepCounter, `Step ${steps} of ${steps}`],
     [section.writeCounter, `Write ${widest(most)} of ${widest(most)}`],
-  ]) {
+  ].map(([counter, longest]) => {
     const shown = counter.textContent;
     counter.style.minWidth = "0";
     counter.textContent = longest;
-    const width = counter.getBoundingClientRect().width / parseFloat(getComputedStyle(counter).fontSize);
-    counter.style.minWidth = `${(Math.ceil(width * 100) / 100 + 0.05).toFixed(2)}em`;
+    return { counter, shown };
+  });
+  // Both measured at once: one layout.
+  const widths = counted.map(
+    ({ counter }) => counter.getBoundingClientRect().width / parseFloat(getComputedStyle(counter).fontSize),
+  );
+  counted.forEach(({ counter, shown }, i) => {
+    counter.style.minWidth = `${(Math.ceil(widths[i] * 100) / 100 + 0.05).toFixed(2)}em`;
     counter.textContent = shown;
-  }
+  });
 }
 
 // The lines of the function that made the write, the line of the write marked, to be kept in view
-// inside the lines' own box by keepLineInView (the page itself never moves). The lines stay while the function does;
-// only the mark moves. `shown` is where the write shown is in the source ({ file, first, last,
+// inside the lines' own box by keepLineInView (the page itself never moves). The lines stay while
+// the function does; only the mark moves. `shown` is where the write shown is in the source ({ file, first, last,
 // line }, or null where nothing was observed). While a question waits, `upcoming` is where the write
 // asked about is: its function is the one shown, its line marked as the one about to run
 // (aria-current="step"), and the write shown keeps its mark where it is in the same function.
