@@ -27,7 +27,7 @@ using namespace geometry;
 constexpr double kTipLength = 6;
 constexpr double kTipHalfWidth = 3.2;
 constexpr double kBandPadding = 2;
-constexpr double kFocusMargin = 12;
+constexpr double kFocusMargin = 8;
 
 // A path's data, command by command: Path().to('M', {x, y}).to('H', {x}).data.
 struct Path {

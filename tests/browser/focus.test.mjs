@@ -6,7 +6,7 @@ import { expect, open, sectionOf, test } from "./page.mjs";
 // In the page: steps the section through the rest of its step with its own Next write and, at each
 // moment, tells what this write set (its bands, arrow and words) that lies outside the part of the
 // picture's box in view (or, for an arrow longer than the box is wide, that is not in view at all),
-// and whether the page scrolled.
+// where the part to follow comes nearer than 12 px to the box's edge, and whether the page scrolled.
 async function followEachWrite(region) {
   const button = (name) => [...region.querySelectorAll("button")].find((b) => b.textContent === name);
   const box = [...region.querySelectorAll("[role=group]")].find(
@@ -40,6 +40,37 @@ async function followEachWrite(region) {
             rect.bottom > bottom + 0.5))
       ) {
         missed.push(`${counters[1].textContent}: ${element.textContent || element.getAttribute("class")}`);
+      }
+    }
+    // The part to follow (the picture's data-focus, in its own units) keeps 12 px from each edge
+    // of the box where it fits with them, unless the box has scrolled as far as it goes that way.
+    const svg = box.querySelector("svg");
+    const drawn = svg.getBoundingClientRect();
+    const scale = drawn.width / svg.width.baseVal.value;
+    const focus = svg.dataset.focus.split(" ").map((value) => Number(value) * scale);
+    for (const [start, end, from, to, at, most, axis] of [
+      [
+        drawn.left + focus[0],
+        drawn.left + focus[2],
+        view.left + box.clientLeft,
+        right,
+        box.scrollLeft,
+        box.scrollWidth - box.clientWidth,
+        "across",
+      ],
+      [
+        drawn.top + focus[1],
+        drawn.top + focus[3],
+        view.top + box.clientTop,
+        bottom,
+        box.scrollTop,
+        box.scrollHeight - box.clientHeight,
+        "down",
+      ],
+    ]) {
+      const fits = end - start + 24 <= to - from;
+      if (fits && ((start - from < 11.5 && at > 0.5) || (to - end < 11.5 && at < most - 0.5))) {
+        missed.push(`${counters[1].textContent}: the part to follow is less than 12 px inside the box, ${axis}`);
       }
     }
     if (scrollX !== page[0] || scrollY !== page[1]) {

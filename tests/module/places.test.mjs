@@ -92,7 +92,9 @@ function setByWrite(plan) {
   return parts;
 }
 
-const margin = 12;
+// The picture keeps this much around what a write set in the part to follow; the page's box keeps
+// 12 px more as it scrolls to it.
+const margin = 8;
 
 function assertFollowed({ at, plan }) {
   assert.ok(plan.focus, `${at}: no part to follow`);
