@@ -376,23 +376,36 @@ function roomOf(section) {
   };
 }
 
-// Draws the picture as large as its box allows (`room`, as roomOf read it), up to twice its size,
-// and never smaller than the page's scale for pictures (--picture-scale): one scale for every
-// picture of a step, as the step's pictures are one size, so that nothing moves within it. The
-// width alone is set; the height follows from the picture's own proportions.
+// The size of a picture of the module's, from its opening tag, where its width and height come
+// first: known before the picture is parsed.
+function sizeOf(svg) {
+  const [, width, height] = /^<svg [^>]*? width="([\d.]+)" height="([\d.]+)"/.exec(svg) ?? [];
+  return { width: Number(width), height: Number(height) };
+}
+
+// Whether the scale of the step's pictures is known for a picture of this size.
+const scaled = (section, { width, height }) =>
+  section.scale !== null &&
+  section.scale.step === section.at &&
+  section.scale.width === width &&
+  section.scale.height === height;
+
+// Draws the picture as large as its box allows (`room`, as roomOf read it, needed only where the
+// step's scale is not known yet), up to twice its size, and never smaller than the page's scale for
+// pictures (--picture-scale): one scale for every picture of a step, as the step's pictures are one
+// size, so that nothing moves within it. The width alone is set; the height follows from the
+// picture's own proportions.
 function fitPicture(section, room) {
   const svg = section.picture.firstElementChild;
   if (!svg) {
     return;
   }
-  const width = svg.width.baseVal.value;
-  const height = svg.height.baseVal.value;
-  const known = section.scale;
-  if (known === null || known.step !== section.at || known.width !== width || known.height !== height) {
-    const fit = Math.min(room.across / width, room.down / height);
-    section.scale = { step: section.at, width, height, scale: Math.min(largestScale, Math.max(room.least, fit)) };
+  const size = { width: svg.width.baseVal.value, height: svg.height.baseVal.value };
+  if (!scaled(section, size)) {
+    const fit = Math.min(room.across / size.width, room.down / size.height);
+    section.scale = { step: section.at, ...size, scale: Math.min(largestScale, Math.max(room.least, fit)) };
   }
-  svg.style.width = `${Math.floor(width * section.scale.scale)}px`;
+  svg.style.width = `${Math.floor(size.width * section.scale.scale)}px`;
 }
 
 // Scrolls the picture's box, where the picture is larger, to what the write changed and the
@@ -654,7 +667,7 @@ async function render(section, say = "") {
   showQuestion(section);
   showSource(section, moment.source, shown.stack, section.asking?.source ?? null);
   showStrip(section, moment.source, section.asking?.source ?? null);
-  const room = roomOf(section);
+  const room = scaled(section, sizeOf(shown.picture)) ? null : roomOf(section);
   // The module's own SVG, whose every text it escaped: parsed as the page's own markup is.
   section.picture.innerHTML = withoutStyle(shown.picture);
   fitPicture(section, room);
