@@ -22,6 +22,9 @@ const compiled = Promise.all([
   WebAssembly.compile(fromBase64(observerInBase64)),
   gunzipBase64(textsInGzipBase64).then((bytes) => JSON.parse(new TextDecoder().decode(bytes))),
 ]);
+// Begun as the page's head is read; main(), once the rest is, says what failed. Until then a failure
+// waits for it, not reported on its own.
+compiled.catch(() => {});
 
 // The list code's sources and the mistakes' changes, once the texts are read.
 let listSources = {};
@@ -1284,4 +1287,10 @@ async function main() {
   );
 }
 
-main();
+// The script stands in the page's head, so that the module is unpacked and compiled while the
+// browser reads the rest of the page; the page's own work begins once it has read it all.
+if (document.readyState === "loading") {
+  document.addEventListener("DOMContentLoaded", main, { once: true });
+} else {
+  main();
+}

@@ -176,6 +176,6 @@ export function fromBase64(base64) {
 // The bytes of a base64 text, gunzipped: how the page carries the module.
 export async function gunzipBase64(base64) {
   const bytes = fromBase64(base64);
-  const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
+  const stream = new Response(bytes).body.pipeThrough(new DecompressionStream("gzip"));
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
