@@ -127,31 +127,39 @@ export async function questionsInView(region) {
       if (!sentence || !within(sentence, screen) || said.getBoundingClientRect().top < telling.top - 0.5) {
         problems.push(`${where}: the sentence is not in view`);
       }
-      const svg = box.querySelector("svg");
-      const focus = (svg.dataset.focus ?? "0 0 0 0").split(" ").map(Number);
-      const picture = svg.getBoundingClientRect();
-      const scale = picture.width / svg.width.baseVal.value;
-      const part = {
-        left: picture.left + focus[0] * scale,
-        top: picture.top + focus[1] * scale,
-        right: picture.left + focus[2] * scale,
-        bottom: picture.top + focus[3] * scale,
+      const followed = () => {
+        const svg = box.querySelector("svg");
+        const focus = (svg.dataset.focus ?? "0 0 0 0").split(" ").map(Number);
+        const picture = svg.getBoundingClientRect();
+        const scale = picture.width / svg.width.baseVal.value;
+        const part = {
+          left: picture.left + focus[0] * scale,
+          top: picture.top + focus[1] * scale,
+          right: picture.left + focus[2] * scale,
+          bottom: picture.top + focus[3] * scale,
+        };
+        const edge = box.getBoundingClientRect();
+        const shown = {
+          left: edge.left + box.clientLeft,
+          top: edge.top + box.clientTop,
+          right: edge.left + box.clientLeft + box.clientWidth,
+          bottom: edge.top + box.clientTop + box.clientHeight,
+        };
+        // Where the part is larger than the box, its start is in view.
+        const fits = (start, end, from, to) =>
+          end - start <= to - from + 1 ? start >= from - 1 && end <= to + 1 : start >= from - 1 && start <= to;
+        return (
+          within(shown, screen) &&
+          fits(part.left, part.right, shown.left, shown.right) &&
+          fits(part.top, part.bottom, shown.top, shown.bottom)
+        );
       };
-      const edge = box.getBoundingClientRect();
-      const shown = {
-        left: edge.left + box.clientLeft,
-        top: edge.top + box.clientTop,
-        right: edge.left + box.clientLeft + box.clientWidth,
-        bottom: edge.top + box.clientTop + box.clientHeight,
-      };
-      // Where the part is larger than the box, its start is in view.
-      const fits = (start, end, from, to) =>
-        end - start <= to - from + 1 ? start >= from - 1 && end <= to + 1 : start >= from - 1 && start <= to;
-      if (
-        !within(shown, screen) ||
-        !fits(part.left, part.right, shown.left, shown.right) ||
-        !fits(part.top, part.bottom, shown.top, shown.bottom)
-      ) {
+      // On a loaded machine Firefox may begin the box's smooth scroll later still: up to two
+      // seconds more for it to get there.
+      for (let waited = 0; !followed() && waited < 120; waited += 1) {
+        await frame();
+      }
+      if (!followed()) {
         problems.push(`${where}: the part of the picture to follow is not in view`);
       }
       // The stage's boxes, each with all it draws: none on another, none outside the stage.
