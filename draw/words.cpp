@@ -253,9 +253,9 @@ std::string stoppedWords(const Moment& after, const SiteTable& table) {
         return "the run stops at a " + access + " through null (" + nullFrom(after, table) +
                "), where a native run would crash";
     }
-    for (const Address owner : {address, address - offsetof(Node, next)}) {
+    if (const Address owner = observe::nodeHolding(after, address); owner != 0) {
         const auto node = after.nodes.find(owner);
-        if (node != after.nodes.end() && node->second.released) {
+        if (node->second.released) {
             std::string words = "the run stops at a " + access + " of " + nameOf(after, owner);
             words += ", which was released";
             if (const observe::LogInfo* call = table.log(node->second.releasedBy)) {

@@ -358,6 +358,15 @@ void countLinks(Moment& moment) {
                                                [](const auto& node) { return node.second.lost; }));
 }
 
+Address nodeHolding(const Moment& moment, Address address) {
+    for (const Address owner : {address, address - offsetof(Node, next)}) {
+        if (moment.nodes.find(owner) != moment.nodes.end()) {
+            return owner;
+        }
+    }
+    return 0;
+}
+
 std::vector<Address> lostNodes(const Moment& moment) {
     std::vector<std::pair<std::size_t, Address>> lost;
     for (const auto& [address, state] : moment.nodes) {

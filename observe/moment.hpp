@@ -146,6 +146,9 @@ const Written& apply(Moment& moment, const Record& record, const SiteTable& tabl
 // hold them now: after those states were changed by other means than apply.
 void countLinks(Moment& moment);
 
+// The node of `moment` whose value or link lies at `address`, or 0 where none does.
+Address nodeHolding(const Moment& moment, Address address);
+
 // The nodes that are lost at `moment`, as their flags say: in the order they were met.
 std::vector<Address> lostNodes(const Moment& moment);
 
