@@ -394,8 +394,10 @@ struct Canvas {
         }
     }
 
-    void writeNode(const NodePicture& node) {
-        put({R"(<g class="node" data-node=")", std::to_string(node.node), R"(">)"});
+    // `name`: the node's address, which the page's answers name, or in a picture that stands
+    // alone its place in the order drawn, which no change of the module's memory moves.
+    void writeNode(const NodePicture& node, std::size_t name) {
+        put({R"(<g class="node" data-node=")", std::to_string(name), R"(">)"});
         rect(node.left, node.top, node.valueWidth, kBoxHeight, node.mark, node.released);
         rect(node.left + node.valueWidth, node.top, kNextCell, kBoxHeight,
              node.released ? Mark::Freed : Mark::Plain, node.released);
@@ -435,10 +437,11 @@ struct Canvas {
                                                                              : "2"}});
     }
 
-    void writePicture(const Picture& picture) {
+    void writePicture(const Picture& picture, bool standalone) {
         writeUnderlay(picture);
-        for (const NodePicture& node : picture.nodes) {
-            writeNode(node);
+        for (std::size_t drawn = 0; drawn < picture.nodes.size(); ++drawn) {
+            const NodePicture& node = picture.nodes[drawn];
+            writeNode(node, standalone ? drawn + 1 : node.node);
         }
         for (const AnswerTarget& target : picture.targets) {
             writeTarget(target);
@@ -466,10 +469,10 @@ struct Canvas {
 
 std::string_view pictureStyle() { return style(); }
 
-std::string toSvg(const Picture& picture, const std::string& name, bool withKey) {
+std::string toSvg(const Picture& picture, const std::string& name, bool standalone) {
     Canvas canvas;
-    canvas.writePicture(picture);
-    if (withKey) {
+    canvas.writePicture(picture, standalone);
+    if (standalone) {
         for (const KeyEntry& entry : picture.key) {
             canvas.swatch(entry, entry.swatch.x, entry.swatch.y);
         }
@@ -477,7 +480,7 @@ std::string toSvg(const Picture& picture, const std::string& name, bool withKey)
             canvas.text(line);
         }
     }
-    const int height = withKey ? picture.heightWithKey : picture.height;
+    const int height = standalone ? picture.heightWithKey : picture.height;
     const Area& focus = picture.focus;
     Canvas document;
     const std::string label = escaped(name);

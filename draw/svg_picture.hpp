@@ -15,11 +15,13 @@ namespace draw {
 // The style every picture carries: the page's policy allows it by its hash.
 std::string_view pictureStyle();
 
-// The picture named `name` for people who cannot see it, with its key under the rest (for a
-// picture that stands alone) or without it (for the page, which shows the key beside it). Its root
-// element carries what this write changed, as "data-focus=LEFT TOP RIGHT BOTTOM", and each node
-// its address, as "data-node".
-std::string toSvg(const Picture& picture, const std::string& name, bool withKey);
+// The picture named `name` for people who cannot see it: standing alone (saved, or in the
+// documentation), with its key under the rest; or for the page, which shows the key beside it.
+// Its root element carries what this write changed, as "data-focus=LEFT TOP RIGHT BOTTOM", and
+// each node's group a name, as "data-node": in the page the node's address, which the answers of
+// a question name; standing alone its place in the order the picture draws its nodes, from 1, so
+// that the picture holds nothing of where the module's memory happens to put a node.
+std::string toSvg(const Picture& picture, const std::string& name, bool standalone);
 
 // The picture's key as HTML, for the page: a list of its entries, each with its swatch drawn as a
 // small SVG of the same colours and classes.

@@ -34,13 +34,23 @@
 //              It is the sanitizers' (which stop at their first error) where they found one,
 //              else memcheck's first.
 //   endless    whether the sanitized run had to be stopped
-//   leaked     the nodes (heap blocks) memcheck found lost when the run ended, definitely or
-//              indirectly (a node reached only from a lost one), a run that ended at a fault
-//              included, where memcheck counts at the fault; the same count as LeakSanitizer's
-//              allocations, which it makes only when a run exits with no error before. Where both
-//              counted and differ, this is memcheck's (tools.sanitizers.leaked holds the other).
-//              null for a run that was stopped: it never ended, and a node it was making as it was
-//              stopped would count as lost.
+//   leaked     the nodes (heap blocks) never released: for a run that exited, every block
+//              memcheck found still allocated at the exit; for a run that ended at a fault, those
+//              it found lost there, definitely or indirectly (a node reached only from a lost one).
+//              The same count as LeakSanitizer's allocations, which it makes only when a run exits
+//              with no error before. Where both counted and differ, this is memcheck's
+//              (tools.sanitizers.leaked holds the other). null for a run that was stopped: it
+//              never ended, and a node it was making as it was stopped would count as lost.
+//
+//              Neither count may depend on what a dead part of the stack or a register holds. At
+//              an exit, main has returned: none of the list code's variables is alive, and the
+//              programs keep no node in static data, so a block still allocated is one that nothing
+//              reaches. memcheck's count of what is in use at the exit needs no search for
+//              pointers at all, and LeakSanitizer is told to take no roots from stacks and
+//              registers (use_stacks=0, use_registers=0): what those still hold at the exit is a
+//              stale copy, left by a frame that has returned, and would make a lost node look
+//              reached on one machine and not on the next. At a fault the program's frames are
+//              alive, and memcheck's search from them is the count.
 //   unwritten  [{ file, line }]: memcheck's uses of uninitialised values (a conditional jump, an
 //              address, a system call's argument), the innermost frame of the list code of each,
 //              each place once, in order, the first five
@@ -83,6 +93,8 @@ const sanitizerOptions = {
     "symbolize=1",
   ].join(":"),
   UBSAN_OPTIONS: "print_stacktrace=1:halt_on_error=1:report_error_type=1:color=never",
+  // Its check runs at the exit, when no frame of the program is alive (see `leaked` above).
+  LSAN_OPTIONS: "use_stacks=0:use_registers=0",
 };
 const memcheckOptions = [
   "--tool=memcheck",
@@ -234,7 +246,7 @@ export function readSanitizerReport(report) {
 }
 
 // What memcheck wrote to its log: its first invalid access or free, the uses of uninitialised
-// values, and the leak check's count.
+// values, and the blocks never released (see `leaked` above).
 export function readMemcheckReport(report) {
   // Each line starts with ==PID==; a blank line ends each error.
   const lines = report.split("\n").map((line) => line.replace(/^==\d+== ?/, ""));
@@ -277,15 +289,19 @@ export function readMemcheckReport(report) {
       }
     }
   }
-  const blocks = (kind) => {
-    const found = new RegExp(`${kind} lost: [\\d,]+ bytes in ([\\d,]+) blocks`).exec(report);
+  const blocks = (what) => {
+    const found = new RegExp(`${what}: [\\d,]+ bytes in ([\\d,]+) blocks`).exec(report);
     return found ? Number(found[1].replaceAll(",", "")) : null;
   };
+  // A program a signal ended stopped at a fault, inside its own frames; one that exited did not.
+  const atFault = /Process terminating with default action of signal/.test(report);
   let leaked = null;
-  if (/All heap blocks were freed -- no leaks are possible/.test(report)) {
+  if (!atFault) {
+    leaked = blocks("in use at exit");
+  } else if (/All heap blocks were freed -- no leaks are possible/.test(report)) {
     leaked = 0;
-  } else if (blocks("definitely") !== null) {
-    leaked = blocks("definitely") + (blocks("indirectly") ?? 0);
+  } else if (blocks("definitely lost") !== null) {
+    leaked = blocks("definitely lost") + (blocks("indirectly lost") ?? 0);
   }
   return { fault, unwritten: unwritten.slice(0, kept), leaked };
 }

@@ -5,6 +5,11 @@
 //
 //   node --test tests/mistakes/
 //
+// Where build/sanitize-clang is not built and no other is named, only the checks of the list of
+// mistakes run, and the diagnoses are skipped, saying why; a build that is named must be there.
+// tests/mistakes/repeat runs it again and again, with the stack moved and the C library's code
+// paths changed.
+//
 // Where a fault or a use of an unwritten link is expected, the table names the statement, and its
 // line is found in the source, so that an edit of a file moves the expectation with it.
 
@@ -23,6 +28,10 @@ const builds = {
   plain: process.env.LISTDEMO_BUILD ?? "build/ci",
 };
 const source = (file) => readFileSync(`${root}${file}`, "utf8");
+const diagnosed =
+  process.env.LISTDEMO_SANITIZED !== undefined || existsSync(`${root}${builds.sanitized}/tests/mistakes`)
+    ? {}
+    : { skip: `${builds.sanitized} is not built (cmake --workflow --preset sanitize-clang)` };
 
 // The arguments of one LISTDEMO_MISTAKE(...) line, each string without its quotes.
 function listArguments(line) {
@@ -277,7 +286,7 @@ describe("the list of mistakes", () => {
   });
 });
 
-describe("each program's own code", { concurrency: true }, () => {
+describe("each program's own code", { concurrency: true, ...diagnosed }, () => {
   for (const program of ["weave", "turnabout"]) {
     it(`${program}: clean under both tools, with the program's exact output`, async () => {
       const diagnosis = await nativeDiagnosis(program, null, builds);
@@ -302,7 +311,7 @@ describe("each program's own code", { concurrency: true }, () => {
 
 describe(
   "each mistake's native diagnosis",
-  { concurrency: Math.max(2, Math.floor(availableParallelism() / 2)) },
+  { concurrency: Math.max(2, Math.floor(availableParallelism() / 2)), ...diagnosed },
   () => {
     for (const mistake of mistakes) {
       for (const program of mistake.programs) {

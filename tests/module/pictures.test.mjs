@@ -153,8 +153,11 @@ function leftOver(plan, svg, withKey, where) {
     unplanned.delete(found);
     return found;
   };
+  // Each node's group is named by its address in the page, and by its place in the order drawn in a
+  // picture that stands alone, which carries no address.
+  const nameOf = (node) => String(withKey ? plan.nodes.indexOf(node) + 1 : node.node);
   const words = [
-    ...plan.nodes.map((node) => [node.value, String(node.node)]),
+    ...plan.nodes.map((node) => [node.value, nameOf(node)]),
     ...plan.labels.map((label) => [label, null]),
     ...(withKey ? plan.keyLabels.map((label) => [label, null]) : []),
   ];
@@ -182,7 +185,7 @@ function leftOver(plan, svg, withKey, where) {
     ]) {
       take(
         `the ${cell} cell of ${node.value.text}`,
-        (e) => e.tag === "rect" && e.node === String(node.node) && sameArea(e, area),
+        (e) => e.tag === "rect" && e.node === nameOf(node) && sameArea(e, area),
       );
     }
   }
