@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "draw/marks.hpp"
-
 // Every colour of the pictures and of the page around them, by what it is for, in the light scheme
 // and in the dark: the one place they are written. The pictures carry them as attributes and in
 // their style; the page takes its own as custom properties (pageColours()).
@@ -79,9 +77,6 @@ constexpr std::string_view light(Hue hue) {
     return kPalette.at(static_cast<std::size_t>(hue)).light;
 }
 constexpr std::string_view dark(Hue hue) { return kPalette.at(static_cast<std::size_t>(hue)).dark; }
-
-// The fill of a node with `mark`.
-Hue fillOf(Mark mark);
 
 // The page's colours as CSS custom properties, light and dark: "--paper", "--ink", "--muted",
 // "--line", "--panel", "--accent", "--error", "--current".

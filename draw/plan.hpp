@@ -3,13 +3,16 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "draw/layout.hpp"
 #include "draw/marks.hpp"
+#include "draw/palette.hpp"
 #include "observe/moment.hpp"
 #include "observe/step.hpp"
 #include "observe/trace.hpp"
+#include "observe/vocabulary.hpp"
 
 // A picture of one moment, planned: every box, arrow, text and band in its place, as plain data,
 // with its key and the part of it that the write just made changed. Each lane starts with its
@@ -38,7 +41,35 @@ struct Area {
 // it in the same step.
 enum class SetBy : std::uint8_t { None, EarlierWrite, ThisWrite };
 
+struct SetByRow {
+    SetBy kind;
+    std::string_view word;     // as the plan's JSON names it
+    std::string_view classes;  // added to a link's, a root's or a slash's SVG classes
+    Hue line;                  // a link's or a root's arrow, in the light scheme
+    Hue slash;                 // a null link's slash
+    std::string_view width;    // of either stroke: this write's the heaviest
+};
+
+inline constexpr std::array kSetBy{
+    SetByRow{SetBy::None, "", "", Hue::Muted, Hue::Ink, "1.3"},
+    SetByRow{SetBy::EarlierWrite, "earlier", " set", Hue::Set, Hue::Set, "2"},
+    SetByRow{SetBy::ThisWrite, "this", " set now", Hue::Now, Hue::Now, "3"},
+};
+static_assert(observe::inOrder(kSetBy) && kSetBy.back().kind == SetBy::ThisWrite);
+
 enum class Role : std::uint8_t { Link, Root, Variable };
+
+struct RoleRow {
+    Role kind;
+    std::string_view word;
+};
+
+inline constexpr std::array kRoles{
+    RoleRow{Role::Link, "link"},
+    RoleRow{Role::Root, "root"},
+    RoleRow{Role::Variable, "variable"},
+};
+static_assert(observe::inOrder(kRoles) && kRoles.back().kind == Role::Variable);
 
 struct Arrow {
     std::string path;           // an SVG path's data
@@ -68,6 +99,36 @@ enum class TextRole : std::uint8_t {
     Key,        // a line of the key
 };
 
+struct TextRoleRow {
+    TextRole kind;
+    std::string_view word;     // as the plan's JSON names it
+    std::string_view classes;  // its SVG classes, which the dark scheme and the system's colours
+                               // follow
+    Hue fill;                  // in the light scheme
+    std::string_view mutedClasses;  // the same for a label drawn muted
+    Hue mutedFill;
+    Hue nowFill;  // where this write set it, and it is not muted
+};
+
+inline constexpr std::array kTextRoles{
+    TextRoleRow{TextRole::Root, "root", "ink root", Hue::Ink, "muted root", Hue::Muted, Hue::Ink},
+    TextRoleRow{TextRole::HeadNames, "heads", "var heads", Hue::Variable, "var heads",
+                Hue::Variable, Hue::Variable},
+    // As a link is, where the step set it.
+    TextRoleRow{TextRole::RootNull, "root-null", "set", Hue::Set, "muted", Hue::Muted, Hue::Now},
+    TextRoleRow{TextRole::Caption, "caption", "muted caption", Hue::Muted, "muted caption",
+                Hue::Muted, Hue::Muted},
+    TextRoleRow{TextRole::Value, "value", "ink value", Hue::Ink, "muted value", Hue::Muted,
+                Hue::Ink},
+    TextRoleRow{TextRole::Unknown, "unknown", "muted", Hue::Muted, "muted", Hue::Muted, Hue::Muted},
+    TextRoleRow{TextRole::Null, "null", "muted", Hue::Muted, "muted", Hue::Muted, Hue::Muted},
+    TextRoleRow{TextRole::Name, "name", "var name", Hue::Variable, "var name", Hue::Variable,
+                Hue::Variable},
+    TextRoleRow{TextRole::Footer, "footer", "ink", Hue::Ink, "ink", Hue::Ink, Hue::Ink},
+    TextRoleRow{TextRole::Key, "key", "ink", Hue::Ink, "ink", Hue::Ink, Hue::Ink},
+};
+static_assert(observe::inOrder(kTextRoles) && kTextRoles.back().kind == TextRole::Key);
+
 struct Label {
     std::string text;
     Point at;  // where its baseline starts, or its middle when centred
@@ -79,6 +140,18 @@ struct Label {
 };
 
 enum class LinkCell : std::uint8_t { Unknown, Null, Points };
+
+struct LinkCellRow {
+    LinkCell kind;
+    std::string_view word;
+};
+
+inline constexpr std::array kLinkCells{
+    LinkCellRow{LinkCell::Unknown, "unknown"},
+    LinkCellRow{LinkCell::Null, "null"},
+    LinkCellRow{LinkCell::Points, "points"},
+};
+static_assert(observe::inOrder(kLinkCells) && kLinkCells.back().kind == LinkCell::Points);
 
 struct NodePicture {
     observe::Address node = 0;

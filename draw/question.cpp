@@ -179,38 +179,6 @@ std::string quoted(std::string_view code) {
 
 }  // namespace
 
-std::string_view roleWord(ChoiceRole role) {
-    switch (role) {
-        case ChoiceRole::Node:
-            return "node";
-        case ChoiceRole::Header:
-            return "header";
-        case ChoiceRole::Null:
-            return "null";
-        case ChoiceRole::New:
-            return "new";
-        case ChoiceRole::Root:
-            return "root";
-        case ChoiceRole::Value:
-            return "value";
-    }
-    return "";
-}
-
-std::string_view askedWord(Asked asked) {
-    switch (asked) {
-        case Asked::Link:
-            return "link";
-        case Asked::Head:
-            return "head";
-        case Asked::Pointer:
-            return "pointer";
-        case Asked::Value:
-            return "value";
-    }
-    return "";
-}
-
 const std::vector<AskLevel>& askLevels() {
     static const std::vector<AskLevel> levels = {
         {"links", "links and head pointers", {Asked::Link, Asked::Head}},
@@ -218,6 +186,23 @@ const std::vector<AskLevel>& askLevels() {
         {"writes", "every write", {Asked::Link, Asked::Head, Asked::Pointer, Asked::Value}},
     };
     return levels;
+}
+
+const AskLevel* askLevel(std::string_view id) {
+    const std::vector<AskLevel>& levels = askLevels();
+    const auto found = std::find_if(levels.begin(), levels.end(),
+                                    [id](const AskLevel& level) { return level.id == id; });
+    return found == levels.end() ? nullptr : &*found;
+}
+
+const AskLevel& everyWrite() {
+    const std::vector<AskLevel>& levels = askLevels();
+    const auto asksAll = [](const AskLevel& level) {
+        return std::all_of(kAsked.begin(), kAsked.end(), [&](const AskedRow& kind) {
+            return std::find(level.asks.begin(), level.asks.end(), kind.kind) != level.asks.end();
+        });
+    };
+    return *std::find_if(levels.begin(), levels.end(), asksAll);
 }
 
 std::string askedWords(const Question& question, const SourcePlace& place, const Sources& sources) {
@@ -308,8 +293,9 @@ std::optional<Question> questionAbout(const Layout& layout, const Moment& before
         }
         case Effect::Data: {
             question.asked = Asked::Value;
-            question.subject = "the new node's value";
-            question.words = "which value will the new node hold?";
+            question.subject = valueSubject(after);
+            question.words = intoNewNode(after) ? "which value will the new node hold?"
+                                                : "what will " + question.subject + " be?";
             question.choices = valueChoices(layout, before, observe::valueOf(stored), table, row);
             question.right = indexOf(question.choices, std::to_string(observe::valueOf(stored)));
             return question;

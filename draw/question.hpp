@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "draw/words.hpp"
 #include "observe/moment.hpp"
 #include "observe/trace.hpp"
+#include "observe/vocabulary.hpp"
 
 // A question about a write before it is shown, for a learner who predicts it, made from what the
 // run recorded of it: what the write stores into, the choices (for a pointer, every node of the
@@ -18,12 +20,24 @@
 // the run's own: nothing here works out what the code would do.
 namespace draw {
 
-// What a write stores, as the page's "Ask about" sorts it: links and head pointers, every
-// pointer, every write.
+// What a write stores, as the page's "Ask about" sorts it: a node's link, a list's head pointer, a
+// variable's pointer, or a value (a node's or a variable's: no pointer).
 enum class Asked : std::uint8_t { Link, Head, Pointer, Value };
 
-// The kind as the page names it: "link", "head", "pointer", "value".
-std::string_view askedWord(Asked asked);
+struct AskedRow {
+    Asked kind;
+    std::string_view word;  // as the module's boundary names it
+};
+
+inline constexpr std::array kAsked{
+    AskedRow{Asked::Link, "link"},
+    AskedRow{Asked::Head, "head"},
+    AskedRow{Asked::Pointer, "pointer"},
+    AskedRow{Asked::Value, "value"},
+};
+static_assert(observe::inOrder(kAsked) && kAsked.back().kind == Asked::Value);
+
+constexpr std::string_view askedWord(Asked asked) { return observe::rowOf(kAsked, asked).word; }
 
 // What a learner who predicts may be asked about, as the page offers it ("Ask about"), each level
 // with its name in the page's address, its words, and the kinds of write it asks.
@@ -34,9 +48,27 @@ struct AskLevel {
 };
 const std::vector<AskLevel>& askLevels();
 
+// The level whose id is `id`, or null.
+const AskLevel* askLevel(std::string_view id);
+
+// The level that asks about every kind of write.
+const AskLevel& everyWrite();
+
 // What a choice is: a node of the picture (the header among them), null, a node not made yet, a
 // list's head pointer, or a value.
 enum class ChoiceRole : std::uint8_t { Node, Header, Null, New, Root, Value };
+
+struct ChoiceRoleRow {
+    ChoiceRole kind;
+    std::string_view word;  // as the module's boundary names it
+};
+
+inline constexpr std::array kChoiceRoles{
+    ChoiceRoleRow{ChoiceRole::Node, "node"}, ChoiceRoleRow{ChoiceRole::Header, "header"},
+    ChoiceRoleRow{ChoiceRole::Null, "null"}, ChoiceRoleRow{ChoiceRole::New, "new"},
+    ChoiceRoleRow{ChoiceRole::Root, "root"}, ChoiceRoleRow{ChoiceRole::Value, "value"},
+};
+static_assert(observe::inOrder(kChoiceRoles) && kChoiceRoles.back().kind == ChoiceRole::Value);
 
 struct Choice {
     std::string id;    // what the page hands back: a node's address, "0" for null, "new", a value
@@ -49,8 +81,9 @@ struct Choice {
     }
 };
 
-// The role as the page names it: "node", "header", "null", "new", "root", "value".
-std::string_view roleWord(ChoiceRole role);
+constexpr std::string_view roleWord(ChoiceRole role) {
+    return observe::rowOf(kChoiceRoles, role).word;
+}
 
 struct Question {
     Asked asked = Asked::Link;

@@ -17,7 +17,6 @@ using namespace geometry;
 constexpr std::string_view kPaper = light(Hue::Paper);
 constexpr std::string_view kInk = light(Hue::Ink);
 constexpr std::string_view kMuted = light(Hue::Muted);
-constexpr std::string_view kAccent = light(Hue::Set);
 constexpr std::string_view kVariable = light(Hue::Variable);
 constexpr std::string_view kBand = light(Hue::Band);
 constexpr std::string_view kNow = light(Hue::Now);
@@ -29,22 +28,20 @@ constexpr std::string_view kFont =
 // The marks' fills in the dark scheme, by the class of each mark ("m2"), marks of one fill sharing
 // a rule.
 std::string darkFills() {
-    constexpr std::array kMarks{Mark::Plain, Mark::Header,  Mark::New,    Mark::Own,   Mark::FromA,
-                                Mark::FromB, Mark::Skipped, Mark::Passed, Mark::Freed, Mark::Lost};
     std::string rules;
     std::array<bool, kMarks.size()> written{};
     for (std::size_t first = 0; first < kMarks.size(); ++first) {
         if (written.at(first)) {
             continue;
         }
-        const std::string_view fill = dark(fillOf(kMarks.at(first)));
+        const std::string_view fill = dark(kMarks.at(first).fill);
         std::string selector;
         for (std::size_t same = first; same < kMarks.size(); ++same) {
-            if (dark(fillOf(kMarks.at(same))) == fill) {
+            if (dark(kMarks.at(same).fill) == fill) {
                 written.at(same) = true;
                 selector.append(selector.empty() ? "" : ",")
                     .append(".lists .m")
-                    .append(std::to_string(static_cast<int>(kMarks.at(same))));
+                    .append(std::to_string(same));
             }
         }
         rules.append(selector).append("{fill:").append(fill).append("}");
@@ -105,18 +102,6 @@ const std::string& style() {
     return made;
 }
 
-std::string_view dashesOf(Mark mark) {
-    switch (mark) {
-        case Mark::Header:
-        case Mark::Skipped:
-            return "4 3";
-        case Mark::Freed:
-            return "1.5 2";
-        default:
-            return "";
-    }
-}
-
 std::string escaped(std::string_view text) {
     std::string out;
     for (const char c : text) {
@@ -153,18 +138,6 @@ std::string joined(std::initializer_list<std::string_view> pieces) {
     return whole;
 }
 
-std::string_view setClass(SetBy setBy) {
-    switch (setBy) {
-        case SetBy::None:
-            return "";
-        case SetBy::EarlierWrite:
-            return " set";
-        case SetBy::ThisWrite:
-            return " set now";
-    }
-    return "";
-}
-
 struct Canvas {
     std::string body;
 
@@ -190,51 +163,18 @@ struct Canvas {
     }
 
     void text(const Label& label) {
-        std::string_view role;
-        std::string_view colour = kInk;
-        switch (label.role) {
-            case TextRole::Root:  // muted: the lane of the nodes no list reaches
-                role = label.muted ? "muted root" : "ink root";
-                colour = label.muted ? kMuted : kInk;
-                break;
-            case TextRole::HeadNames:
-                role = "var heads";
-                colour = kVariable;
-                break;
-            case TextRole::RootNull:  // as a link is, where the step set it
-                role = label.muted ? "muted" : "set";
-                colour = label.muted ? kMuted : label.setBy == SetBy::ThisWrite ? kNow : kAccent;
-                break;
-            case TextRole::Caption:
-                role = "muted caption";
-                colour = kMuted;
-                break;
-            case TextRole::Value:
-                role = label.muted ? "muted value" : "ink value";
-                colour = label.muted ? kMuted : kInk;
-                break;
-            case TextRole::Unknown:
-            case TextRole::Null:
-                role = "muted";
-                colour = kMuted;
-                break;
-            case TextRole::Name:
-                role = "var name";
-                colour = kVariable;
-                break;
-            case TextRole::Footer:
-            case TextRole::Key:
-                role = "ink";
-                break;
-        }
-        element("text",
-                {{"x", coordinate(label.at.x)},
-                 {"y", coordinate(label.at.y)},
-                 {"font-size", std::to_string(label.size)},
-                 {"class", joined({role, label.setBy == SetBy::ThisWrite ? " now" : ""})},
-                 {"fill", std::string(colour)},
-                 {"text-anchor", label.centred ? "middle" : ""}},
-                escaped(label.text));
+        const TextRoleRow& role = observe::rowOf(kTextRoles, label.role);
+        const bool now = label.setBy == SetBy::ThisWrite;
+        const Hue fill = label.muted ? role.mutedFill : now ? role.nowFill : role.fill;
+        element(
+            "text",
+            {{"x", coordinate(label.at.x)},
+             {"y", coordinate(label.at.y)},
+             {"font-size", std::to_string(label.size)},
+             {"class", joined({label.muted ? role.mutedClasses : role.classes, now ? " now" : ""})},
+             {"fill", std::string(light(fill))},
+             {"text-anchor", label.centred ? "middle" : ""}},
+            escaped(label.text));
     }
 
     void rect(double x, double y, double w, double h, Mark mark, bool faint = false) {
@@ -245,7 +185,7 @@ struct Canvas {
                          {"class", joined({"box m", std::to_string(static_cast<int>(mark))})},
                          {"fill", std::string(light(fillOf(mark)))},
                          {"stroke", std::string(faint ? kMuted : kInk)},
-                         {"stroke-dasharray", std::string(dashesOf(mark))}});
+                         {"stroke-dasharray", std::string(observe::rowOf(kMarks, mark).dashes)}});
     }
 
     // An outline, around a node's box or as a key's sample: dash-dot for a learner's answer (a
@@ -277,19 +217,14 @@ struct Canvas {
     void writeArrow(const Arrow& arrow) {
         using namespace std::string_view_literals;
         const bool variable = arrow.role == Role::Variable;
-        const std::string_view set = !variable                         ? setClass(arrow.setBy)
+        const SetByRow& setBy = observe::rowOf(kSetBy, arrow.setBy);
+        const std::string_view set = !variable                         ? setBy.classes
                                      : arrow.setBy == SetBy::ThisWrite ? " now"sv
                                                                        : ""sv;
         // This write's link stands out from the step's earlier ones by its colour and its weight,
         // as well as by the band under it.
-        const std::string_view colour = variable                          ? kVariable
-                                        : arrow.setBy == SetBy::None      ? kMuted
-                                        : arrow.setBy == SetBy::ThisWrite ? kNow
-                                                                          : kAccent;
-        const std::string_view width = variable                          ? "1.2"sv
-                                       : arrow.setBy == SetBy::None      ? "1.3"sv
-                                       : arrow.setBy == SetBy::ThisWrite ? "3"sv
-                                                                         : "2"sv;
+        const std::string_view colour = variable ? kVariable : light(setBy.line);
+        const std::string_view width = variable ? "1.2"sv : setBy.width;
         element("path", {{"d", arrow.path},
                          {"class", joined({"line", variable ? " var" : "", set})},
                          {"fill", "none"},
@@ -427,14 +362,11 @@ struct Canvas {
 
     // A link's slash for null.
     void writeStroke(const Stroke& stroke) {
+        const SetByRow& setBy = observe::rowOf(kSetBy, stroke.setBy);
         element("path", {{"d", stroke.path},
-                         {"class", joined({"box slash", setClass(stroke.setBy)})},
-                         {"stroke", std::string(stroke.setBy == SetBy::None        ? kInk
-                                                : stroke.setBy == SetBy::ThisWrite ? kNow
-                                                                                   : kAccent)},
-                         {"stroke-width", stroke.setBy == SetBy::None        ? "1.3"
-                                          : stroke.setBy == SetBy::ThisWrite ? "3"
-                                                                             : "2"}});
+                         {"class", joined({"box slash", setBy.classes})},
+                         {"stroke", std::string(light(setBy.slash))},
+                         {"stroke-width", std::string(setBy.width)}});
     }
 
     void writePicture(const Picture& picture, bool standalone) {

@@ -55,24 +55,29 @@ std::string pointedAt(const Moment& moment, Address node) {
 // A chain as words, from its first node: "0 → 12 → null", ending at a node already told of in
 // `told` by naming it, and at a released node, whose link is gone with it: "header (freed)".
 std::string chainWords(const Moment& moment, Address first, std::vector<Address>& told) {
+    // The nodes as observe::chainFrom walks them, to the first told of already.
     std::string words;
-    Address at = first;
-    while (at != 0) {
-        const auto node = moment.nodes.find(at);
-        if (node == moment.nodes.end() || std::find(told.begin(), told.end(), at) != told.end()) {
-            return words + (words.empty() ? "" : " → ") + nameOf(moment, at);
+    const std::vector<Address> chain = observe::chainFrom(moment, first);
+    for (const Address node : chain) {
+        words += (words.empty() ? "" : " → ") + nameOf(moment, node);
+        if (std::find(told.begin(), told.end(), node) != told.end()) {
+            return words;
         }
-        told.push_back(at);
-        words += (words.empty() ? "" : " → ") + nameOf(moment, at);
-        if (node->second.released) {
-            return words + " (freed)";
-        }
-        if (!node->second.nextKnown) {
-            return words + " → ?";
-        }
-        at = node->second.next;
+        told.push_back(node);
     }
-    return words + (words.empty() ? "" : " → ") + "null";
+    if (chain.empty()) {
+        return pointee(moment, first);
+    }
+    // Where the walk stopped: at a released node, a link not written, null, or a link to a node
+    // already on the way (or to what is no node of the moment's).
+    const observe::NodeState& last = moment.nodes.at(chain.back());
+    if (last.released) {
+        return words + " (freed)";
+    }
+    if (!last.nextKnown) {
+        return words + " → ?";
+    }
+    return words + " → " + pointee(moment, last.next);
 }
 
 std::string rootName(const Moment& moment, Address pointer) {
@@ -427,6 +432,22 @@ std::string textOf(const Moment& moment, const SiteTable* table) {
     return listed(lines, "", "\n");
 }
 
+bool intoNewNode(const Moment& after) {
+    const observe::Written& written = after.written;
+    const auto node = after.nodes.find(written.address);
+    return written.effect == Effect::Data && !written.knownBefore && node != after.nodes.end() &&
+           node->second.made;
+}
+
+std::string valueSubject(const Moment& after) {
+    const observe::Written& written = after.written;
+    if (intoNewNode(after)) {
+        return "the new node's value";
+    }
+    return "the value of " +
+           (written.knownBefore ? std::to_string(valueOf(written.before)) : std::string("?"));
+}
+
 std::string writeWords(const Moment& after, const SiteTable& table) {
     const observe::Written& written = after.written;
     const std::optional<SourcePlace> place = sourceOf(written, table);
@@ -452,7 +473,7 @@ std::string writeWords(const Moment& after, const SiteTable& table) {
                    pointedAt(after, written.value);
             break;
         case Effect::Data:
-            what = "the new node's value is now " + std::to_string(valueOf(written.value));
+            what = valueSubject(after) + " is now " + std::to_string(valueOf(written.value));
             break;
         case Effect::Next:
             what = "the link of " + nameOf(after, written.address) + " now points at " +
@@ -703,6 +724,19 @@ std::string stopWords(const Run& run, const SiteTable& table) {
         return words + ".";
     }
     return words + repeatedLine(last) + madeMeanwhile(last) + ".";
+}
+
+std::string stoppedRunWords(const Run& run, std::size_t bound) {
+    if (run.stop == Stop::None || run.steps.empty()) {
+        return "";
+    }
+    std::string why(observe::rowOf(observe::kStops, run.stop).why);
+    if (run.stop == Stop::Bound) {
+        why += ", " + withThousands(bound);
+    }
+    return "The page stopped the run at step " + std::to_string(run.steps.size()) + ", write " +
+           std::to_string(run.steps.back().writes.size()) + ": " + why +
+           ". Its last write tells more.";
 }
 
 std::string stepWords(const Run& run, const Step& step, const SiteTable* table) {

@@ -16,6 +16,14 @@ namespace draw {
 // written.
 std::string nameOf(const observe::Moment& moment, observe::Address node);
 
+// What a write into a node's value writes into, as the words name it, from the moment just after
+// it: "the new node's value" where the node was made in the step and nothing had written its value
+// before, else "the value of 12", the node named by the value it held.
+std::string valueSubject(const observe::Moment& after);
+
+// Whether that write is the one that gives a node just made its first value.
+bool intoNewNode(const observe::Moment& after);
+
 // "1st", "2nd", "3rd", "4th", "11th", "21st".
 std::string ordinal(std::size_t position);
 
@@ -66,6 +74,12 @@ std::vector<std::string> leakedNodes(const observe::Run& run, const observe::Ste
 // list code make, or at the most records a run may make, with the loop that went on and what it
 // went round. Empty for a run that did not stop.
 std::string stopWords(const observe::Run& run, const observe::SiteTable& table);
+
+// What the page says of a run it stopped, where and why, beside the run's controls: "The page
+// stopped the run at step 3, write 5: a read or a write through null, where a native run would
+// crash. Its last write tells more." `bound` is the most records a run may make. Empty for a run
+// that was not stopped.
+std::string stoppedRunWords(const observe::Run& run, std::size_t bound);
 
 // What the whole step did, in words, ending in its lists as text.
 std::string stepWords(const observe::Run& run, const observe::Step& step,

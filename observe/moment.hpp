@@ -1,12 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "node/node.hpp"
 #include "observe/trace.hpp"
+#include "observe/vocabulary.hpp"
 
 // The lists and the list code's variables at one moment of a run, as a picture shows them: read
 // from the real nodes when a step begins, then changed record by record, exactly as the list
@@ -90,7 +93,29 @@ enum class Effect : std::uint8_t {
     Stopped,    // an access, or a release, at which the observer stopped the run, not made
 };
 
-inline bool isWrite(Effect effect) { return effect != Effect::None && effect != Effect::Entry; }
+struct EffectRow {
+    Effect kind;
+    std::string_view word;  // as the module's boundary names it ("" for no write)
+    bool write;             // a moment of its own: a write of the list code's lines, or one it
+                            // tried, a release, or a read of what was never written
+};
+
+inline constexpr std::array kEffects{
+    EffectRow{Effect::None, "", false},
+    EffectRow{Effect::Entry, "", false},
+    EffectRow{Effect::Variable, "variable", true},
+    EffectRow{Effect::Data, "node-value", true},
+    EffectRow{Effect::Next, "link", true},
+    EffectRow{Effect::Head, "head", true},
+    EffectRow{Effect::Memory, "memory", true},
+    EffectRow{Effect::Release, "release", true},
+    EffectRow{Effect::Unwritten, "unwritten", true},
+    EffectRow{Effect::Stopped, "stopped", true},
+};
+static_assert(inOrder(kEffects) && kEffects.back().kind == Effect::Stopped);
+
+constexpr bool isWrite(Effect effect) { return rowOf(kEffects, effect).write; }
+constexpr std::string_view effectWord(Effect effect) { return rowOf(kEffects, effect).word; }
 
 // What one record wrote, decided once, as it was applied: the place it wrote and what that place
 // held before. Everything that tells or draws a write reads this, never the record.

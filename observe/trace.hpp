@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "observe/vocabulary.hpp"
 
 // What the list code did while a run was performed, as an observer outside it recorded: every
 // store and every load through a pointer that its compiled code made, each entry into and exit
@@ -52,6 +55,28 @@ enum class Stop : std::uint8_t {
     ReleasedNoNode,
     Bound,
 };
+
+struct StopRow {
+    Stop kind;
+    std::string_view word;  // as the module's boundary names it
+    std::string_view why;   // why the page stopped such a run, said to a learner
+};
+
+inline constexpr std::array kStops{
+    StopRow{Stop::None, "", ""},
+    StopRow{Stop::ThroughNull, "null",
+            "a read or a write through null, where a native run would crash"},
+    StopRow{Stop::Released, "released",
+            "a read or a write of a node already released, where a native run would crash"},
+    StopRow{Stop::Outside, "outside",
+            "a read or a write outside every node, stack frame and the program's own data"},
+    StopRow{Stop::ReleasedTwice, "released-twice", "a release of a node already released"},
+    StopRow{Stop::ReleasedNoNode, "released-no-node",
+            "a release of memory that is no node of the list code's"},
+    StopRow{Stop::Bound, "bound",
+            "the list code made more reads, writes and calls than the page records"},
+};
+static_assert(inOrder(kStops) && kStops.back().kind == Stop::Bound);
 
 // Where a run's records arrive while it is performed. `count` is written by the observer, outside
 // the compiler's sight, and is read anew each time.

@@ -88,28 +88,6 @@ function parseValues(text, cap) {
   return { values };
 }
 
-// The most records a run may make, as the module says.
-let recordBound = 0;
-
-// Why the page stopped a run, by the module's word for it.
-const stops = {
-  null: "a read or a write through null, where a native run would crash",
-  released: "a read or a write of a node already released, where a native run would crash",
-  outside: "a read or a write outside every node, stack frame and the program's own data",
-  "released-twice": "a release of a node already released",
-  "released-no-node": "a release of memory that is no node of the list code's",
-};
-
-// What the section says of a run the page stopped: where, and why.
-function stoppedRun(section, stopped) {
-  const at = section.steps.length - 1;
-  const why =
-    stopped === "bound"
-      ? `the list code made more reads, writes and calls than the page records, ${recordBound.toLocaleString("en")}`
-      : (stops[stopped] ?? stopped);
-  return `The page stopped the run at step ${at + 1}, write ${writesIn(section, at)}: ${why}. Its last write tells more.`;
-}
-
 function problemOf(error, program) {
   if (error instanceof ProgramExit && error.status === 1) {
     return `The run ended with exit status 1: the heap was exhausted, and ${program} ends so when createNode cannot make a node. Run again to start afresh.`;
@@ -959,7 +937,7 @@ async function run(section, cap, { say = "", fromForm = false, position = null, 
   try {
     const module = section.module ?? (await freshModule());
     const code = section.codeChoice.value;
-    const { steps, stopped } = module.run(section.program, lists, code);
+    const { steps, stoppedWords } = module.run(section.program, lists, code);
     section.module = module;
     section.lists = lists;
     section.codeShown = code;
@@ -975,7 +953,7 @@ async function run(section, cap, { say = "", fromForm = false, position = null, 
     // A refused address goes at the first move; where the page stopped the run stays.
     const problems = [refused, placed.error ?? ""].filter((problem) => problem !== "");
     section.refusedAddress = problems.length > 0;
-    section.stopped = stopped === null ? "" : stoppedRun(section, stopped);
+    section.stopped = stoppedWords;
     section.problem.textContent = [...problems, section.stopped].filter((problem) => problem !== "").join(" ");
     markPrevious(section, false);
     const { step, write } = counters(section);
@@ -1243,9 +1221,8 @@ async function main() {
     return;
   }
   ({ sources: listSources, changes: mistakeChanges } = (await compiled)[2]);
-  const [{ facts, recordBound: bound }] = modules;
+  const [{ facts }] = modules;
   const { cap, values } = facts;
-  recordBound = bound;
   askLevels = facts.levels;
   codes = facts.codes;
   const words = (list) => list.join(" ");

@@ -40,12 +40,21 @@ const ENOSYS = 52;
 //   run(program, lists, code)   runs "weave" or "turnabout" on `lists` (arrays of numbers), with
 //                          the code of facts.codes whose id is `code` in place of its own ("as-written",
 //                          the default: its own), replacing the run before; gives { steps: [{ code,
-//                          writes }], records, stopped }, where the observer stopped it too, and
-//                          throws a RangeError for a list longer than the cap or a code that is
-//                          not the program's
+//                          writes }], records, stopped, stoppedWords }, where the observer stopped
+//                          it too, and throws a RangeError for a list longer than the cap or a code
+//                          that is not the program's
 //   step(s), moment(s, w, predicting), answered(s, w, chosen, predicting), question(s, w, level),
-//   plan(s, w, predicting) as module.cpp says (predicting: false unless given; level: the id of a
-//   level of facts.levels, "writes" unless given)
+//   plan(s, w, as) as module.cpp says (predicting: false unless given; level: the id of a level of
+//   facts.levels, "writes" unless given; as: false or true for a watching or a predicting
+//   learner's picture, or "asked" for the picture shown while the question about the write waits)
+//
+//   What a moment costs: the module keeps the moment it made last. A moment of the same step later
+//   than that one is made from it, by applying the records between (moving on by a write costs
+//   that write's records alone); any other, an earlier write of the same step or a write of
+//   another step, is made by replaying its step from the step's start, as many records as the
+//   step holds up to that write. Walk a step forward; to read a step from its end back, read its
+//   moments forward once and keep them. question(s, w) and answered(s, w) read the moments just
+//   before and after write w in the same way.
 //   savedPicture(s, w, predicting)   the picture as a standalone SVG, to be saved
 //   pictureStyle()         the style every picture carries
 //   pageColours()          the page's colours, as CSS custom properties
@@ -81,8 +90,14 @@ export async function openLists({ lists, observer, sites, sources = {}, memoryPa
   exports._initialize();
 
   const encoder = new TextEncoder();
-  const hand = (bytes, buffer) => new Uint8Array(memory.buffer, buffer(bytes.length), bytes.length).set(bytes);
-  hand(encoder.encode(sites), exports.siteBuffer);
+  // A text handed in, through the module's buffer for it: where it is, and its length in bytes.
+  const hand = (text) => {
+    const bytes = encoder.encode(text);
+    const at = exports.textBuffer(bytes.length);
+    new Uint8Array(memory.buffer, at, bytes.length).set(bytes);
+    return [at, bytes.length];
+  };
+  hand(sites);
   const log = exports.useSites(records);
   if (log === 0) {
     throw new Error("the module cannot read its table of sites");
@@ -92,7 +107,7 @@ export async function openLists({ lists, observer, sites, sources = {}, memoryPa
     const bytes = encoder.encode(source);
     return `${name}\n${bytes.length}\n${source}`;
   });
-  hand(encoder.encode(files.join("")), exports.sourceBuffer);
+  hand(files.join(""));
   if (!exports.useSources()) {
     throw new Error("the module cannot read the list code's sources");
   }
@@ -113,14 +128,13 @@ export async function openLists({ lists, observer, sites, sources = {}, memoryPa
       }
       const all = values.flat();
       new Int32Array(memory.buffer, exports.valueBuffer(), all.length).set(all);
-      const mistake = facts.codes.findIndex((each) => each.id === code);
       const stack = exports.__stack_pointer.value;
       let ran;
       try {
         ran = json(
           program === "weave"
-            ? exports.runWeave(values[0].length, values[1]?.length ?? 0, mistake)
-            : exports.runTurnabout(values[0].length, mistake),
+            ? exports.runWeave(values[0].length, values[1]?.length ?? 0, ...hand(code))
+            : exports.runTurnabout(values[0].length, ...hand(code)),
         );
       } catch (error) {
         if (!(error instanceof RunStopped || error instanceof TraceFull)) {
@@ -141,17 +155,11 @@ export async function openLists({ lists, observer, sites, sources = {}, memoryPa
     answered: (step, write, chosen, predicting = false) =>
       json(exports.answered(step, write, chosen, predicting ? 1 : 0)),
     // Asked at the level whose id is `level`: every write by default.
-    question: (step, write, level = "writes") =>
-      json(
-        exports.question(
-          step,
-          write,
-          facts.levels.findIndex((each) => each.id === level),
-        ),
-      ),
+    question: (step, write, level = "writes") => json(exports.question(step, write, ...hand(level))),
     // The plan of a moment's picture, as a watching or a predicting learner sees it, or "asked": of
     // the picture shown while the question about the write waits.
-    plan: (step, write, as = false) => json(exports.plan(step, write, as === "asked" ? 2 : as ? 1 : 0)),
+    plan: (step, write, as = false) =>
+      json(exports.plan(step, write, ...hand(as === "asked" ? "asked" : as ? "predicting" : "watching"))),
     savedPicture: (step, write, predicting = false) => text(exports.savedPicture(step, write, predicting ? 1 : 0)),
     pictureStyle: () => text(exports.pictureStyle()),
     pageColours: () => text(exports.pageColours()),

@@ -5,10 +5,14 @@
 // The boundary, in the order the page uses it. Every text is UTF-8 ended by a zero byte, valid
 // until the next call; a JSON value is one such text.
 //
-//   Set-up, once: siteBuffer(length) gives room for the site table's text, useSites(records)
-//   reads it and readies the trace log (returns the log's address for the observer, or 0);
-//   sourceBuffer(length) and useSources() do the same for the list code's source files (each file's
-//   name and a newline, its length in bytes and a newline, then its text). pictureStyle() is the
+//   A text the page hands in goes into textBuffer(length), room for that many bytes: the site
+//   table, the sources, or a name that the next call takes (as its address and length: every
+//   choice the page passes is named, never numbered).
+//
+//   Set-up, once: with the site table's text in textBuffer(), useSites(records) reads it and
+//   readies the trace log (returns the log's address for the observer, or 0); useSources() reads
+//   the list code's source files from it (each file's name and a newline, its length in bytes and
+//   a newline, then its text). pictureStyle() is the
 //   style every picture carries, pageColours() the page's colours as CSS custom properties (both
 //   for the page's assembly). facts() is JSON:
 //     { cap, values: { weave: [[A...], [B...]], turnabout: [[...]] },
@@ -19,14 +23,16 @@
 //   ask.
 //
 //   A run: the page writes the values into valueBuffer() (list A's then list B's, or turnabout's),
-//   then runWeave(countA, countB, code) or runTurnabout(count, code) performs it with the code-th
-//   of facts().codes in place of the list code's own (-1 for the program's own code), replacing the
-//   run before, and returns JSON: { steps: [{ code, writes }], records, stopped } (code: the calls
-//   the step makes, one a line; writes: how many moments of the list code's own lines it has, its
-//   writes, its releases, its reads of what was never written and where it stopped; records: how
-//   many the observer made; stopped: null, or why the run stopped in its last step, "null",
-//   "released", "outside", "released-twice", "released-no-node" or "bound"), or { error } where a
-//   count is outside 0 to cap or the code is not the program's. Where the observer stops a run,
+//   then runWeave(countA, countB, code) or runTurnabout(count, code) performs it with the code
+//   named `code` in place of the list code's own (a mistake's id of facts().codes, or "as-written"
+//   for the program's own code), replacing the run before, and returns JSON: { steps: [{ code,
+//   writes }], records, stopped, stoppedWords } (code: the calls the step makes, one a line;
+//   writes: how many moments of the list code's own lines it has, its writes, its releases, its
+//   reads of what was never written and where it stopped; records: how many the observer made;
+//   stopped: null, or why the run stopped in its last step, a word of observe::kStops ("null",
+//   "released", "outside", "released-twice", "released-no-node" or "bound"); stoppedWords: what
+//   the page says of it, "" for a run not stopped), or { error } where a count is outside 0 to cap
+//   or the code is not the program's. Where the observer stops a run,
 //   the module's "trace" import (fault, or full for the bound) does not return: the page puts the
 //   stack pointer (exported) back as it was before the call and calls stopRun(), which hands over
 //   what the run recorded, as runWeave does.
@@ -51,9 +57,10 @@
 //       after,        at a step's last write, what the step does after it before it ends, and at
 //                     the run's, the nodes it never released; else ""
 //       stopped,      at the last moment of a run that stopped, why; else ""
-//       effect,       what the write did: "variable", "value", "link", "head", "memory",
-//                     "release", "unwritten" (a read of what nothing wrote), "stopped" (where the
-//                     run stopped); "" at a step that writes nothing
+//       effect,       what the write did, a word of observe::kEffects: "variable", "node-value"
+//                     (a node's value), "link", "head", "memory", "release", "unwritten" (a read
+//                     of what nothing wrote), "stopped" (where the run stopped); "" at a step that
+//                     writes nothing
 //       lost,         the nodes the write left that nothing reaches any more, by name
 //       leaked }      at the run's last moment, where it ended, the nodes it never released
 //   answered(s, w, chosen, p) is the same where a learner answered the write's question with the
@@ -61,14 +68,20 @@
 //   nodes outlined in the picture and the key, and with `saved`, that picture as savedPicture
 //   gives it.
 //   savedPicture(s, w, p) is the picture as a standalone SVG with its key, to be saved.
-//   plan(s, w, p) is JSON: the picture's plan, every box, arrow, text and band where it stands
-//   (draw/plan.hpp), for the tests to measure; with p 2, the plan of the picture shown while the
-//   question about write w waits (asked about every write).
+//   plan(s, w, as) is JSON: the plan of the picture named `as`, every box, arrow, text and band
+//   where it stands (draw/plan.hpp), for the tests to measure: "watching" and "predicting", the
+//   moment's as moment(s, w, p) draws it; "asked", the picture shown while the question about
+//   write w waits, asked about every write. null for any other name.
 //
-//   A question, about write w of step s before it is shown, to a learner who asks about the
-//   level-th of facts().levels: question(s, w, level) is JSON, or null where the write is no
-//   question at that level:
-//     { kind,         "link", "head", "pointer" or "value"
+//   What each costs: the module keeps the moment it made last, and makes one of the same step at a
+//   later write from it, by the records between; any other moment replays its step from its start.
+//
+//   A question, about write w of step s before it is shown, to a learner who asks about the level
+//   of facts().levels whose id is `level`: question(s, w, level) is JSON, or null where the write
+//   is no question at that level, or no level has that id:
+//     { kind,         what the write stores, a word of draw::kAsked: "link" (a node's), "head" (a
+//                     list's head pointer), "pointer" (a variable's) or "value" (a node's or a
+//                     variable's: no pointer)
 //       words,        "where will the link of 1 point?"
 //       asked,        the same after the line about to run: "Line 24, `current->next = ...`: ..."
 //       subject,      what the write stores into: "the link of 1"
@@ -166,52 +179,6 @@ const char* handOver(std::string_view text) {
 
 const observe::SiteTable* sites() { return table ? &*table : nullptr; }
 
-// What a moment's write did, as the page names it.
-std::string_view effectWord(observe::Effect effect) {
-    switch (effect) {
-        case observe::Effect::Variable:
-            return "variable";
-        case observe::Effect::Data:
-            return "value";
-        case observe::Effect::Next:
-            return "link";
-        case observe::Effect::Head:
-            return "head";
-        case observe::Effect::Memory:
-            return "memory";
-        case observe::Effect::Release:
-            return "release";
-        case observe::Effect::Unwritten:
-            return "unwritten";
-        case observe::Effect::Stopped:
-            return "stopped";
-        case observe::Effect::None:
-        case observe::Effect::Entry:
-            return "";
-    }
-    return "";
-}
-
-std::string_view stopWord(observe::Stop stop) {
-    switch (stop) {
-        case observe::Stop::None:
-            return "";
-        case observe::Stop::ThroughNull:
-            return "null";
-        case observe::Stop::Released:
-            return "released";
-        case observe::Stop::Outside:
-            return "outside";
-        case observe::Stop::ReleasedTwice:
-            return "released-twice";
-        case observe::Stop::ReleasedNoNode:
-            return "released-no-node";
-        case observe::Stop::Bound:
-            return "bound";
-    }
-    return "";
-}
-
 bool withinCap(std::int32_t count) { return 0 <= count && count <= kValueCap; }
 
 template <typename List>
@@ -234,27 +201,31 @@ const char* runJson() {
     if (lastRun.stop == observe::Stop::None) {
         json.null();
     } else {
-        json.string(stopWord(lastRun.stop));
+        json.string(observe::rowOf(observe::kStops, lastRun.stop).word);
     }
+    json.field("stoppedWords", draw::stoppedRunWords(lastRun, observe::traceLog().capacity));
     json.close('}');
     return handed.c_str();
 }
 
-// The code a run runs: the programs' own (-1), or the code-th of observe::mistakes(); null for a
-// mistake that is not there or not in `program`.
-std::optional<const observe::Mistake*> codeOf(std::int32_t code, bool weave) {
-    const std::span<const observe::Mistake> all = observe::mistakes();
-    if (code == -1) {
+// A name the page wrote into textBuffer() for the call that takes it.
+std::string_view nameAt(const char* name, std::int32_t length) {
+    return name == nullptr || length <= 0
+               ? std::string_view{}
+               : std::string_view(name, static_cast<std::size_t>(length));
+}
+
+// The code a run runs, by its name: the programs' own ("as-written", null), or a mistake of
+// observe::mistakes(); none for a name that is neither, or a mistake not in `program`.
+std::optional<const observe::Mistake*> codeNamed(std::string_view name, bool weave) {
+    if (name == "as-written") {
         return nullptr;
     }
-    if (code < 0 || static_cast<std::size_t>(code) >= all.size()) {
+    const observe::Mistake* const mistake = observe::findMistake(name);
+    if (mistake == nullptr || (weave ? !mistake->inWeave : !mistake->inTurnabout)) {
         return std::nullopt;
     }
-    const observe::Mistake& mistake = all[static_cast<std::size_t>(code)];
-    if (weave ? !mistake.inWeave : !mistake.inTurnabout) {
-        return std::nullopt;
-    }
-    return &mistake;
+    return mistake;
 }
 
 // Performs a run, `perform(recorder)`, with `code` in place of the list code's own, after releasing
@@ -300,8 +271,9 @@ const observe::Step* writeAt(std::int32_t step, std::int32_t write) {
                : chosen;
 }
 
-// Whether the moments of a step are replayed from what was observed, rather than its end.
-bool observed(const observe::Step& step) { return !step.writes.empty() && table; }
+// Whether a step has writes that a table says what they are: its moments are replayed from what
+// was observed, rather than shown as its end.
+bool hasObservedWrites(const observe::Step& step) { return !step.writes.empty() && table; }
 
 // The moment just after a step's write: the cached one, moved on by replaying the records since
 // when it is of the same step and not later; else replayed from the step's start. A step without
@@ -311,7 +283,7 @@ MomentCache& momentAt(std::size_t step, std::size_t write) {
     if (cached && cached->step == step && cached->write == write) {
         return *cached;
     }
-    if (!observed(chosen)) {
+    if (!hasObservedWrites(chosen)) {
         cached = MomentCache{step, 0, chosen.end, std::nullopt};
         return *cached;
     }
@@ -352,8 +324,8 @@ const draw::Layout& layoutAt(std::size_t step) {
 
 // What a moment of a step did, in words: its write's, or the whole step's where it has none.
 std::string wordsOf(const observe::Step& step, const observe::Moment& moment) {
-    return observed(step) ? draw::writeWords(moment, *table)
-                          : draw::stepWords(lastRun, step, sites());
+    return hasObservedWrites(step) ? draw::writeWords(moment, *table)
+                                   : draw::stepWords(lastRun, step, sites());
 }
 
 // The layout of a moment of a step: the step's own, or for a learner who predicts, the moment's
@@ -403,7 +375,7 @@ void writeSource(Json& json, const std::optional<draw::SourcePlace>& place) {
 
 std::optional<draw::SourcePlace> sourceAt(const observe::Step& step,
                                           const observe::Moment& moment) {
-    return observed(step) ? draw::sourceOf(moment.written, *table) : std::nullopt;
+    return hasObservedWrites(step) ? draw::sourceOf(moment.written, *table) : std::nullopt;
 }
 
 // The moment just after a step's write, as moment() and answered() hand it over.
@@ -427,19 +399,19 @@ const char* momentJson(std::int32_t step, std::int32_t write, const draw::Answer
         .field("text", draw::textOf(now, sites()))
         .field("output", observe::outputAt(lastRun, *chosen, w));
     writeSource(json, sourceAt(*chosen, now));
-    json.field("stack", observed(*chosen) ? draw::callStack(now, *table) : "")
-        .field("after", observed(*chosen) && w + 1 == chosen->writes.size()
+    json.field("stack", hasObservedWrites(*chosen) ? draw::callStack(now, *table) : "")
+        .field("after", hasObservedWrites(*chosen) && w + 1 == chosen->writes.size()
                             ? draw::afterWords(lastRun, *chosen, now)
                             : "")
-        .field("stopped",
-               observed(*chosen) && s + 1 == lastRun.steps.size() && w + 1 == chosen->writes.size()
-                   ? draw::stopWords(lastRun, *table)
-                   : "")
-        .field("effect", observed(*chosen) ? effectWord(now.written.effect) : "")
+        .field("stopped", hasObservedWrites(*chosen) && s + 1 == lastRun.steps.size() &&
+                                  w + 1 == chosen->writes.size()
+                              ? draw::stopWords(lastRun, *table)
+                              : "")
+        .field("effect", hasObservedWrites(*chosen) ? observe::effectWord(now.written.effect) : "")
         .key("lost")
         .open('[');
     for (const observe::Address node :
-         observed(*chosen) ? now.justLost : std::vector<observe::Address>{}) {
+         hasObservedWrites(*chosen) ? now.justLost : std::vector<observe::Address>{}) {
         json.string(draw::nameOf(now, node));
     }
     json.close(']').key("leaked").open('[');
@@ -470,44 +442,7 @@ void writePoint(Json& json, const draw::Point& point) {
     json.open('{').field("x", point.x).field("y", point.y).close('}');
 }
 
-std::string_view setByWord(draw::SetBy setBy) {
-    switch (setBy) {
-        case draw::SetBy::None:
-            return "";
-        case draw::SetBy::EarlierWrite:
-            return "earlier";
-        case draw::SetBy::ThisWrite:
-            return "this";
-    }
-    return "";
-}
-
-std::string_view roleWord(draw::TextRole role) {
-    using draw::TextRole;
-    switch (role) {
-        case TextRole::Root:
-            return "root";
-        case TextRole::HeadNames:
-            return "heads";
-        case TextRole::RootNull:
-            return "root-null";
-        case TextRole::Caption:
-            return "caption";
-        case TextRole::Value:
-            return "value";
-        case TextRole::Unknown:
-            return "unknown";
-        case TextRole::Null:
-            return "null";
-        case TextRole::Name:
-            return "name";
-        case TextRole::Footer:
-            return "footer";
-        case TextRole::Key:
-            return "key";
-    }
-    return "";
-}
+std::string_view setByWord(draw::SetBy setBy) { return observe::rowOf(draw::kSetBy, setBy).word; }
 
 void writeLabel(Json& json, const draw::Label& label) {
     json.open('{')
@@ -515,7 +450,7 @@ void writeLabel(Json& json, const draw::Label& label) {
         .field("x", label.at.x)
         .field("y", label.at.y)
         .field("size", label.size)
-        .field("role", roleWord(label.role))
+        .field("role", observe::rowOf(draw::kTextRoles, label.role).word)
         .field("centred", label.centred)
         .field("muted", label.muted)
         .field("setBy", setByWord(label.setBy));
@@ -524,7 +459,6 @@ void writeLabel(Json& json, const draw::Label& label) {
 }
 
 const char* planJson(const draw::Picture& picture) {
-    using draw::LinkCell;
     Json json(handed);
     json.open('{')
         .field("width", picture.width)
@@ -538,9 +472,7 @@ const char* planJson(const draw::Picture& picture) {
             .field("column", node.column)
             .field("mark", draw::captionOf(node.mark))
             .field("released", node.released)
-            .field("link", node.link == LinkCell::Unknown ? "unknown"
-                           : node.link == LinkCell::Null  ? "null"
-                                                          : "points")
+            .field("link", observe::rowOf(draw::kLinkCells, node.link).word)
             .field("chosen", node.chosen)
             .field("stored", node.stored);
         writeArea(json, "valueCell",
@@ -557,9 +489,7 @@ const char* planJson(const draw::Picture& picture) {
     json.close(']').key("arrows").open('[');
     for (const draw::Arrow& arrow : picture.arrows) {
         json.open('{')
-            .field("role", arrow.role == draw::Role::Link   ? "link"
-                           : arrow.role == draw::Role::Root ? "root"
-                                                            : "variable")
+            .field("role", observe::rowOf(draw::kRoles, arrow.role).word)
             .field("setBy", setByWord(arrow.setBy))
             .field("path", arrow.path);
         json.key("tip");
@@ -683,16 +613,14 @@ LISTDEMO_EXPORT(facts) const char* facts() {
     return handed.c_str();
 }
 
-// Room for `length` bytes of the site table's or the sources' text, which the page writes before
-// useSites() or useSources().
-LISTDEMO_EXPORT(siteBuffer) char* siteBuffer(std::int32_t length) {
+// Room for `length` bytes of a text the page hands in: the site table's, which useSites() reads,
+// the sources', which useSources() reads, or a name, for the call that takes it.
+LISTDEMO_EXPORT(textBuffer) char* textBuffer(std::int32_t length) {
     loading.assign(static_cast<std::size_t>(std::max(length, 0)), '\0');
     return loading.data();
 }
 
-LISTDEMO_EXPORT(sourceBuffer) char* sourceBuffer(std::int32_t length) { return siteBuffer(length); }
-
-// Reads the site table from siteBuffer() and readies the trace log to observe by it, with room for
+// Reads the site table from textBuffer() and readies the trace log to observe by it, with room for
 // `records` records (0 for the module's own bound). Returns the address of the log, for the
 // observer, or 0 when the table cannot be read.
 LISTDEMO_EXPORT(useSites) observe::TraceLog* useSites(std::uint32_t records) {
@@ -705,7 +633,7 @@ LISTDEMO_EXPORT(useSites) observe::TraceLog* useSites(std::uint32_t records) {
     return &observe::traceLog();
 }
 
-// Reads the sources from sourceBuffer(); false when they cannot be read.
+// Reads the sources from textBuffer(); false when they cannot be read.
 LISTDEMO_EXPORT(useSources) bool useSources() {
     std::optional<draw::Sources> read = draw::parseSources(loading);
     loading = {};
@@ -716,11 +644,12 @@ LISTDEMO_EXPORT(useSources) bool useSources() {
 }
 
 LISTDEMO_EXPORT(runWeave)
-const char* runWeave(std::int32_t countA, std::int32_t countB, std::int32_t code) {
+const char* runWeave(std::int32_t countA, std::int32_t countB, const char* code,
+                     std::int32_t codeLength) {
     if (!withinCap(countA) || !withinCap(countB)) {
         return refused("weave takes at most " + std::to_string(kValueCap) + " values a list");
     }
-    const std::optional<const observe::Mistake*> chosen = codeOf(code, true);
+    const std::optional<const observe::Mistake*> chosen = codeNamed(nameAt(code, codeLength), true);
     if (!chosen) {
         return refused("weave has no such code");
     }
@@ -733,11 +662,13 @@ const char* runWeave(std::int32_t countA, std::int32_t countB, std::int32_t code
     });
 }
 
-LISTDEMO_EXPORT(runTurnabout) const char* runTurnabout(std::int32_t count, std::int32_t code) {
+LISTDEMO_EXPORT(runTurnabout)
+const char* runTurnabout(std::int32_t count, const char* code, std::int32_t codeLength) {
     if (!withinCap(count)) {
         return refused("turnabout takes at most " + std::to_string(kValueCap) + " values a list");
     }
-    const std::optional<const observe::Mistake*> chosen = codeOf(code, false);
+    const std::optional<const observe::Mistake*> chosen =
+        codeNamed(nameAt(code, codeLength), false);
     if (!chosen) {
         return refused("turnabout has no such code");
     }
@@ -761,8 +692,8 @@ LISTDEMO_EXPORT(stopRun) const char* stopRun() {
     return runJson();
 }
 
-LISTDEMO_EXPORT(step) const char* step(std::int32_t step) {
-    const observe::Step* chosen = stepAt(step);
+LISTDEMO_EXPORT(step) const char* step(std::int32_t index) {
+    const observe::Step* chosen = stepAt(index);
     if (chosen == nullptr) {
         return "null";
     }
@@ -774,7 +705,7 @@ LISTDEMO_EXPORT(step) const char* step(std::int32_t step) {
         std::vector<std::string> lost;
     };
     std::vector<Notable> notable;
-    if (observed(*chosen)) {
+    if (hasObservedWrites(*chosen)) {
         std::size_t write = 0;
         observe::walkWrites(
             lastRun, *chosen, *table, [&](const observe::Moment& moment, std::size_t) {
@@ -785,7 +716,7 @@ LISTDEMO_EXPORT(step) const char* step(std::int32_t step) {
                 const std::optional<draw::SourcePlace> place =
                     draw::sourceOf(moment.written, *table);
                 if (tells && place) {
-                    Notable found{write, effectWord(effect), *place, {}};
+                    Notable found{write, observe::effectWord(effect), *place, {}};
                     for (const observe::Address node : moment.justLost) {
                         found.lost.push_back(draw::nameOf(moment, node));
                     }
@@ -827,7 +758,7 @@ LISTDEMO_EXPORT(answered)
 const char* answered(std::int32_t step, std::int32_t write, std::uint32_t chosen,
                      std::int32_t predicting) {
     const observe::Step* found = writeAt(step, write);
-    if (found == nullptr || !observed(*found)) {
+    if (found == nullptr || !hasObservedWrites(*found)) {
         return "null";
     }
     const observe::Moment& now =
@@ -880,15 +811,14 @@ struct Waiting {
     draw::Picture picture;  // cppcheck-suppress unusedStructMember; read through the optional
 };
 
-// The question about write `write` of step `step` at the level-th of draw::askLevels(), or none.
-std::optional<Waiting> waitingAt(std::int32_t step, std::int32_t write, std::int32_t level) {
+// The question about write `write` of step `step` at `level`, or none.
+std::optional<Waiting> waitingAt(std::int32_t step, std::int32_t write,
+                                 const draw::AskLevel* level) {
     const observe::Step* chosen = writeAt(step, write);
-    const std::vector<draw::AskLevel>& levels = draw::askLevels();
-    if (chosen == nullptr || !observed(*chosen) || level < 0 ||
-        static_cast<std::size_t>(level) >= levels.size()) {
+    if (chosen == nullptr || !hasObservedWrites(*chosen) || level == nullptr) {
         return std::nullopt;
     }
-    const std::vector<draw::Asked>& asks = levels[static_cast<std::size_t>(level)].asks;
+    const std::vector<draw::Asked>& asks = level->asks;
     const auto s = static_cast<std::size_t>(step);
     const auto w = static_cast<std::size_t>(write);
     observe::Moment before = momentBefore(s, w);
@@ -912,22 +842,27 @@ std::optional<Waiting> waitingAt(std::int32_t step, std::int32_t write, std::int
 }  // namespace
 
 LISTDEMO_EXPORT(plan)
-const char* plan(std::int32_t step, std::int32_t write, std::int32_t mode) {
-    if (writeAt(step, write) == nullptr) {
+const char* plan(std::int32_t step, std::int32_t write, const char* picture,
+                 std::int32_t pictureLength) {
+    const std::string_view as = nameAt(picture, pictureLength);
+    if (writeAt(step, write) == nullptr ||
+        (as != "watching" && as != "predicting" && as != "asked")) {
         return "null";
     }
-    if (mode == 2) {
-        const auto every = static_cast<std::int32_t>(draw::askLevels().size()) - 1;
-        const std::optional<Waiting> waiting = waitingAt(step, write, every);
+    if (as == "asked") {
+        const std::optional<Waiting> waiting = waitingAt(step, write, &draw::everyWrite());
         return waiting ? planJson(waiting->picture) : "null";
     }
     const auto s = static_cast<std::size_t>(step);
-    return planJson(pictureOf(s, momentAt(s, static_cast<std::size_t>(write)), nullptr, mode == 1));
+    return planJson(
+        pictureOf(s, momentAt(s, static_cast<std::size_t>(write)), nullptr, as == "predicting"));
 }
 
 LISTDEMO_EXPORT(question)
-const char* question(std::int32_t step, std::int32_t write, std::int32_t level) {
-    const std::optional<Waiting> waiting = waitingAt(step, write, level);
+const char* question(std::int32_t step, std::int32_t write, const char* level,
+                     std::int32_t levelLength) {
+    const std::optional<Waiting> waiting =
+        waitingAt(step, write, draw::askLevel(nameAt(level, levelLength)));
     if (!waiting) {
         return "null";
     }

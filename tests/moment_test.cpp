@@ -175,6 +175,16 @@ TEST_F(Replay, MeetsANewNodeAndTellsWhenItWasReleased) {
     EXPECT_FALSE(value.knownBefore);
     EXPECT_EQ(state.data, 9);
     EXPECT_EQ(draw::nameOf(moment, observe::addressOf(made)), "9");
+    EXPECT_EQ(draw::writeWords(moment, *parsed),
+              "Line 7 of list/walk.cpp, in walk: the new node's value is now 9.");
+    // A node's value written again is no new node's: it is told by the value it held.
+    apply(3, at(made), 10);
+    EXPECT_EQ(draw::writeWords(moment, *parsed),
+              "Line 7 of list/walk.cpp, in walk: the value of 9 is now 10.");
+    apply(3, at(head), 40);
+    EXPECT_EQ(draw::writeWords(moment, *parsed),
+              "Line 7 of list/walk.cpp, in walk: the value of 1 is now 40.");
+    apply(3, at(head), 1);
     EXPECT_EQ(apply(3 | observe::kLogBit, 0).effect, observe::Effect::None)
         << "the call of free writes nothing itself";
     const observe::Written& released = apply(observe::kReleaseSite, at(made));

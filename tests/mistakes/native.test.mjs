@@ -53,7 +53,7 @@ function listArguments(line) {
   return found.map((argument) => argument.replace(/^"(.*)"$/, "$1"));
 }
 
-const fields = ["programs", "id", "words", "function", "replaces", "correctFile", "space", "file"];
+const fields = ["programs", "id", "words", "function", "replaces", "correctFile", "space", "file", "changes"];
 const listLines = source("observe/mistakes.def")
   .split("\n")
   .filter((line) => line.startsWith("LISTDEMO_MISTAKE("));
@@ -272,16 +272,14 @@ describe("the list of mistakes", () => {
     return a.length + b.length - 2 * common[0][0];
   };
 
-  it("changes the correct function in one place, unless its comment says it rewrites the body", () => {
+  it("changes the correct function by as many lines as its line in the list says, the lines the page marks", () => {
     for (const mistake of mistakes) {
       const changed = changedLines(
         functionLines(mistake.correctFile, mistake.function),
         functionLines(mistake.file, mistake.function),
       );
       assert.ok(changed > 0, `${mistake.id} is its function unchanged`);
-      if (!/body rewritten/.test(source(mistake.file))) {
-        assert.ok(changed <= 2, `${mistake.id} changes ${changed} lines of ${mistake.function}`);
-      }
+      assert.equal(changed, Number(mistake.changes), `${mistake.id} changes ${changed} lines of ${mistake.function}`);
     }
   });
 });

@@ -68,5 +68,9 @@ export function runProgram(module, program, lists, { keep = true, plans = true }
   });
 }
 
+// Whether a question asks for a value rather than where a pointer will point: by its choices, each
+// a value, not by the name of its kind.
+export const asksForValue = (question) => question.choices.every(({ role }) => role === "value");
+
 // The line of the source file that a write is at, as the repository holds it.
 export const sourceLine = ({ file, line }) => lineAt(file, line);

@@ -5,7 +5,7 @@
 // ones, in the light scheme, the dark and the system's colours.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { openModule, ownValues, sources } from "./module.mjs";
+import { asksForValue, openModule, ownValues, sources } from "./module.mjs";
 
 const module = await openModule();
 const defaults = ownValues(module);
@@ -83,7 +83,7 @@ test("the insertion of 20 into 10 30 gives nothing away: 20 stands apart, and 10
       );
       // Made at its first write, its value written at its second.
       assert.deepEqual(rows.get("not in a list")?.map((node) => node.value.text) ?? [], [[], ["?"]][w] ?? ["20"]);
-      if (question.kind === "value") {
+      if (asksForValue(question)) {
         continue;
       }
       const names = question.choices.map((choice) => choice.name);
@@ -164,7 +164,7 @@ test("no question can be answered only one way; a new node's value is asked amon
   for (const [program, lists] of runs) {
     for (const { at, question } of questionsOf(program, lists)) {
       assert.ok(question.choices.length >= 2, `${at}: ${question.asked}`);
-      if (question.kind === "value") {
+      if (asksForValue(question)) {
         values += 1;
         assert.ok(
           question.choices.some((choice) => choice.id === "0"),

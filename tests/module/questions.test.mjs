@@ -3,7 +3,7 @@
 // values in scope), and its answer, which must be what the write, as recorded, stored.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { openModule, ownValues, runProgram } from "./module.mjs";
+import { asksForValue, openModule, ownValues, runProgram } from "./module.mjs";
 
 const module = await openModule();
 const defaults = ownValues(module);
@@ -32,6 +32,7 @@ function questionsOf(program, lists) {
           at: `${program} ${JSON.stringify(lists)} step ${s + 1} write ${w + 1}`,
           write,
           kind: question.kind,
+          value: asksForValue(question),
           words: question.words,
           subject: question.subject,
           choices: question.choices.map(({ id, name }) => [id, name]),
@@ -49,14 +50,14 @@ function questionsOf(program, lists) {
 test("each write's question has the write's own answer among its choices, and it is what the run stored", () => {
   for (const [program, lists] of runs) {
     for (const question of questionsOf(program, lists)) {
-      const { at, write, kind, choices, right } = question;
+      const { at, write, kind, value, choices, right } = question;
       const said = /: (.+?) (now points at|is now) (.+)\.$/.exec(write.words);
       assert.ok(kind !== "" && said, `${at}: ${write.words} is asked about`);
       const answer = choices.find(([id]) => id === right);
       assert.ok(answer, `${at}: the answer is a choice`);
       assert.equal(new Set(choices.map(([id]) => id)).size, choices.length, `${at}: no choice twice`);
       const stored = said[3];
-      if (kind === "value") {
+      if (value) {
         assert.equal(answer[1], stored, `${at}: ${write.words}`);
       } else if (stored === "a new node, not yet written") {
         assert.equal(answer[0], "new", `${at}: a node just allocated is a new one`);
@@ -77,8 +78,8 @@ test("each write's question has the write's own answer among its choices, and it
 
 test("a pointer's choices are every node of the picture the learner sees while asked, and null", () => {
   for (const [program, lists] of runs) {
-    for (const { at, kind, choices, shown } of questionsOf(program, lists)) {
-      if (kind === "value") {
+    for (const { at, value, choices, shown } of questionsOf(program, lists)) {
+      if (value) {
         continue;
       }
       const offered = choices
@@ -103,7 +104,7 @@ test("what each question asks about is what its write stores into, in words of t
     link: /^the link of /,
     head: /^list[ABC]?$/,
     pointer: /^\w+$/,
-    value: /^(the new node's value|\w+)$/,
+    value: /^(the new node's value|the value of -?\d+|\w+)$/,
   };
   const seen = new Set();
   for (const [program, lists] of runs) {
@@ -147,8 +148,8 @@ test("a wrong answer's picture outlines the node chosen and the node stored; a r
 
 test("a value's choices are values the learner can see while asked, and the one it stores", () => {
   for (const [program, lists] of runs) {
-    for (const { at, kind, choices, right, shown } of questionsOf(program, lists)) {
-      if (kind !== "value") {
+    for (const { at, value, choices, right, shown } of questionsOf(program, lists)) {
+      if (!value) {
         continue;
       }
       const seen = new Set([...shown.nodes.map((node) => node.value.text), "0"]);
