@@ -1,10 +1,10 @@
 // Puts the page together as one self-contained file: the markup of lists.html with lists.css (after
 // the colours the module gives it, draw/palette.cpp) and a script written into it, made small by Terser, and a Content-Security-Policy that allows that
-// style, that script and the pictures' own style, and nothing else. The script is lists_module.mjs (without its exports,
-// which only other scripts import) and lists.js, with what they run on written in: the module,
-// gzipped, in base64; its observer in base64; and, gzipped in base64 too, the table of the list
-// code's sites, the source files of the list code, which the page shows beside each write, and
-// where each mistake's file differs from the function it replaces, which the source marks.
+// style, that script and the pictures' own style, and nothing else. The script is main.mjs and the
+// files it imports, lists_module.mjs among them (pageScript, below), with what they run on written
+// in: the module, gzipped, in base64; its observer in base64; and, gzipped in base64 too, the table
+// of the list code's sites, the source files of the list code, which the page shows beside each
+// write, and where each mistake's file differs from the function it replaces, which the source marks.
 //
 //   node assemble.mjs PAGE_DIR SOURCE_ROOT MODULE OBSERVER SITES INITIAL_PAGES MAXIMUM_PAGES OUTPUT
 
@@ -48,10 +48,61 @@ const lists = await openLists({
 const pictureStyle = lists.pictureStyle();
 const colours = lists.pageColours();
 
+// The page's script: `entry` and every file it imports, each after the files it imports, in the
+// order it imports them, which is the order a browser runs them in as modules. They go into one
+// classic script without their import lines and their `export`s, where every name declared at the
+// top level of one of them must be unique across them all: there a second function of a name would
+// replace the first without a word, so a name declared twice is refused here. A file imports only
+// names another file of this folder exports, by their own names: `import { a, b } from "./file.mjs";`.
+function pageScript(entry) {
+  const importLine = /^import \{([^}]*)\} from "\.\/([\w.]+\.mjs)";\n/gm;
+  // Prettier puts every top-level declaration at the start of its line, and nothing else there.
+  const declaration = /^(export )?(?:async )?(?:function\*?|const|let|var|class) +([\w$]+|[{[])/gm;
+  const exportsOf = new Map();
+  const declaredIn = new Map();
+  const parts = [];
+  const visit = (file) => {
+    if (exportsOf.has(file)) {
+      return;
+    }
+    const text = read(file);
+    const exported = new Set();
+    exportsOf.set(file, exported);
+    for (const [, isExported, name] of text.matchAll(declaration)) {
+      if (!/^[\w$]+$/.test(name)) {
+        throw new Error(`${file} declares more than one name in one top-level declaration, which is not checked`);
+      }
+      if (declaredIn.has(name)) {
+        throw new Error(`${name} is declared at the top level of both ${declaredIn.get(name)} and ${file}`);
+      }
+      declaredIn.set(name, file);
+      if (isExported) {
+        exported.add(name);
+      }
+    }
+    for (const [, names, from] of text.matchAll(importLine)) {
+      visit(from);
+      for (const name of names.split(",").map((each) => each.trim())) {
+        if (name !== "" && !exportsOf.get(from).has(name)) {
+          throw new Error(`${file} imports ${name}, which ${from} does not export by that name`);
+        }
+      }
+    }
+    const body = text
+      .replace(importLine, "")
+      .replace(declaration, (whole, isExported) => (isExported ? whole.slice(isExported.length) : whole));
+    if (/^(import|export)\b/m.test(body)) {
+      throw new Error(`${file} has an import or an export of another form than the page's script puts together`);
+    }
+    parts.push(body);
+  };
+  visit(entry);
+  return parts.join("\n");
+}
+
 // Each goes into its element after a newline; the policy's hashes are of the elements' whole text.
 const style = `\n${colours}${read("lists.css")}`;
-const loader = read("lists_module.mjs").replace(/^export /gm, "");
-let script = `"use strict";\n${loader}\n${read("lists.js")}`;
+let script = `"use strict";\n${pageScript("main.mjs")}`;
 script = replaceOnce(script, "{{MODULE}}", gzipSync(moduleBytes, { level: 9 }).toString("base64"));
 script = replaceOnce(script, "{{OBSERVER}}", observerBytes.toString("base64"));
 const texts = { sites, sources, changes: mistakeChanges(sites, sources, lists.facts.codes) };
@@ -86,5 +137,5 @@ page = replaceOnce(
   '<link rel="stylesheet" href="lists.css">',
   `<style>${style}</style><style>${pictureStyle}</style>`,
 );
-page = replaceOnce(page, '<script src="lists.js"></script>', `<script>${script}</script>`);
+page = replaceOnce(page, '<script type="module" src="main.mjs"></script>', `<script>${script}</script>`);
 writeFileSync(outputPath, page);

@@ -1,6 +1,6 @@
 // The page's only way into the list code, compiled with it into one WebAssembly module. Every list
 // operation and every picture is the C++ of node/, weave/, turnabout/, output/ and draw/; the page
-// (lists.js, through lists_module.mjs) only puts what the module hands over on the screen.
+// (its script, through lists_module.mjs) only puts what the module hands over on the screen.
 //
 // The boundary, in the order the page uses it. Every text is UTF-8 ended by a zero byte, valid
 // until the next call; a JSON value is one such text.

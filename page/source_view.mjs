@@ -1,0 +1,96 @@
+// The source beside the picture: the lines of the write's function, its line marked and kept in view.
+
+// The list code's source files and where each mistake's file differs from the function it replaces,
+// as the page carries them: set when the page starts, once its texts are read.
+export const sourceTexts = { sources: {}, changes: {} };
+
+// The lines of the function that made the write, the line of the write marked, to be kept in view
+// inside the lines' own box by keepLineInView (the page itself never moves). The lines stay while
+// the function does; only the mark moves. `shown` is where the write shown is in the source ({ file, first, last,
+// line }, or null where nothing was observed). While a question waits, `upcoming` is where the write
+// asked about is: its function is the one shown, its line marked as the one about to run
+// (aria-current="step"), and the write shown keeps its mark where it is in the same function.
+export function showSource(section, shown, stack, upcoming = null) {
+  const { ui } = section;
+  const place = upcoming ?? shown;
+  ui.where.textContent = place ? `${place.file}, line ${place.line}${upcoming ? ", about to run" : ""}` : "";
+  ui.stack.textContent = stack;
+  const lines = place ? `${place.file} ${place.first} ${place.last}` : "";
+  if (ui.lines.dataset.shown !== lines) {
+    ui.lines.dataset.shown = lines;
+    const source = place ? linesOf(place.file) : [];
+    // A mistake's lines that differ from the function it replaces are marked, and the lines it
+    // leaves out stand struck through after the line before them, with no number of their own.
+    const changes = sourceTexts.changes[place?.file] ?? { changed: [], removed: [] };
+    const items = [];
+    const line = (text, mark = "") => {
+      const item = document.createElement("li");
+      if (mark !== "") {
+        const note = document.createElement("span");
+        note.className = "change";
+        note.textContent = `${mark}: `;
+        item.className = mark;
+        item.append(note);
+      }
+      item.append(text);
+      return item;
+    };
+    for (let number = place?.first ?? 1; place && number <= place.last; number += 1) {
+      const item = line(source[number - 1] ?? "", changes.changed.includes(number) ? "changed" : "");
+      item.value = number;
+      items.push(item);
+      for (const left of changes.removed.filter((removed) => removed.after === number)) {
+        items.push(line(left.text, "removed"));
+      }
+    }
+    ui.lines.replaceChildren(...items);
+  }
+  let marked = null;
+  for (const item of ui.lines.children) {
+    const own = !item.classList.contains("removed");
+    const current = own && shown !== null && shown.file === place.file && item.value === shown.line;
+    const next = own && upcoming !== null && item.value === upcoming.line;
+    if (next) {
+      item.setAttribute("aria-current", "step");
+    } else if (current) {
+      item.setAttribute("aria-current", "true");
+    } else {
+      item.removeAttribute("aria-current");
+    }
+    marked = next || (current && upcoming === null) ? item : marked;
+  }
+  section.markedLine = marked;
+}
+
+// Scrolls the source's lines, where the line that showSource marked to be kept in view is out of
+// it, to have it in their middle.
+export function keepLineInView(section) {
+  const marked = section.markedLine;
+  if (marked !== null) {
+    const box = section.ui.lines;
+    const top = marked.offsetTop;
+    const bottom = top + marked.offsetHeight;
+    if (top < box.scrollTop || bottom > box.scrollTop + box.clientHeight) {
+      box.scrollTop = Math.max(0, top - (box.clientHeight - marked.offsetHeight) / 2);
+    }
+  }
+}
+
+// The lines of a source file, split once.
+const splitSources = new Map();
+function linesOf(file) {
+  if (!splitSources.has(file)) {
+    splitSources.set(file, (sourceTexts.sources[file] ?? "").split("\n"));
+  }
+  return splitSources.get(file);
+}
+
+// Where the source does not stand beside the picture, its marked line does, in one line under the
+// sentence: the line of the write shown, or while a question waits the line about to run.
+export function showStrip(section, shown, upcoming) {
+  const place = upcoming ?? shown;
+  const [number, code] = section.ui.strip.children;
+  number.textContent = place ? String(place.line) : "";
+  code.textContent = place ? (linesOf(place.file)[place.line - 1] ?? "").trim() : "";
+  section.ui.strip.classList.toggle("upcoming", upcoming !== null);
+}
