@@ -108,10 +108,12 @@
 #include <string>
 #include <vector>
 
+#include "draw/json.hpp"
 #include "draw/layout.hpp"
 #include "draw/marks.hpp"
 #include "draw/palette.hpp"
 #include "draw/plan.hpp"
+#include "draw/plan_json.hpp"
 #include "draw/question.hpp"
 #include "draw/sources.hpp"
 #include "draw/svg_picture.hpp"
@@ -122,13 +124,14 @@
 #include "observe/trace_log.hpp"
 #include "observe/turnabout_steps.hpp"
 #include "observe/weave_steps.hpp"
-#include "page/json.hpp"
 #include "turnabout/values.hpp"
 #include "weave/values.hpp"
 
 // Exports a function from the module under its own name. An attribute takes no template.
 #define LISTDEMO_EXPORT(name) /* NOLINT(cppcoreguidelines-macro-usage) */ \
     extern "C" __attribute__((export_name(#name)))
+
+using draw::Json;
 
 namespace {
 
@@ -428,132 +431,10 @@ const char* momentJson(std::int32_t step, std::int32_t write, const draw::Answer
     return handed.c_str();
 }
 
-void writeArea(Json& json, std::string_view name, const draw::Area& area) {
-    json.key(name)
-        .open('{')
-        .field("left", area.left)
-        .field("top", area.top)
-        .field("right", area.right)
-        .field("bottom", area.bottom)
-        .close('}');
-}
-
-void writePoint(Json& json, const draw::Point& point) {
-    json.open('{').field("x", point.x).field("y", point.y).close('}');
-}
-
-std::string_view setByWord(draw::SetBy setBy) { return observe::rowOf(draw::kSetBy, setBy).word; }
-
-void writeLabel(Json& json, const draw::Label& label) {
-    json.open('{')
-        .field("text", label.text)
-        .field("x", label.at.x)
-        .field("y", label.at.y)
-        .field("size", label.size)
-        .field("role", observe::rowOf(draw::kTextRoles, label.role).word)
-        .field("centred", label.centred)
-        .field("muted", label.muted)
-        .field("setBy", setByWord(label.setBy));
-    writeArea(json, "area", draw::areaOf(label));
-    json.close('}');
-}
-
+// A picture's plan, as plan() hands it over.
 const char* planJson(const draw::Picture& picture) {
     Json json(handed);
-    json.open('{')
-        .field("width", picture.width)
-        .field("height", picture.height)
-        .field("heightWithKey", picture.heightWithKey);
-    json.key("nodes").open('[');
-    for (const draw::NodePicture& node : picture.nodes) {
-        json.open('{')
-            .field("node", node.node)
-            .field("lane", node.lane)
-            .field("column", node.column)
-            .field("mark", draw::captionOf(node.mark))
-            .field("released", node.released)
-            .field("link", observe::rowOf(draw::kLinkCells, node.link).word)
-            .field("chosen", node.chosen)
-            .field("stored", node.stored);
-        writeArea(json, "valueCell",
-                  {double(node.left), double(node.top), double(node.left + node.valueWidth),
-                   double(node.top + draw::geometry::kBoxHeight)});
-        writeArea(json, "linkCell",
-                  {double(node.left + node.valueWidth), double(node.top),
-                   double(node.left + node.valueWidth + draw::geometry::kNextCell),
-                   double(node.top + draw::geometry::kBoxHeight)});
-        json.key("value");
-        writeLabel(json, node.value);
-        json.close('}');
-    }
-    json.close(']').key("arrows").open('[');
-    for (const draw::Arrow& arrow : picture.arrows) {
-        json.open('{')
-            .field("role", observe::rowOf(draw::kRoles, arrow.role).word)
-            .field("setBy", setByWord(arrow.setBy))
-            .field("path", arrow.path);
-        json.key("tip");
-        writePoint(json, arrow.tip);
-        json.key("along");
-        writePoint(json, arrow.along);
-        json.key("head").open('[');
-        for (const draw::Point& corner : arrow.head) {
-            writePoint(json, corner);
-        }
-        json.close(']');
-        writeArea(json, "headArea", draw::tipOf(arrow));
-        json.close('}');
-    }
-    json.close(']').key("strokes").open('[');
-    for (const draw::Stroke& stroke : picture.strokes) {
-        json.open('{')
-            .field("path", stroke.path)
-            .field("setBy", setByWord(stroke.setBy))
-            .close('}');
-    }
-    json.close(']').key("dots").open('[');
-    for (const draw::Point& dot : picture.dots) {
-        writePoint(json, dot);
-    }
-    json.close(']').key("labels").open('[');
-    for (const draw::Label& label : picture.labels) {
-        writeLabel(json, label);
-    }
-    json.close(']').key("keyLabels").open('[');
-    for (const draw::Label& label : picture.keyLabels) {
-        writeLabel(json, label);
-    }
-    json.close(']').key("bands").open('[');
-    for (const draw::Area& band : picture.bands) {
-        json.open('{')
-            .field("left", band.left)
-            .field("top", band.top)
-            .field("right", band.right)
-            .field("bottom", band.bottom)
-            .close('}');
-    }
-    json.close(']').key("key").open('[');
-    for (const draw::KeyEntry& entry : picture.key) {
-        json.open('{')
-            .field("meaning", entry.meaning)
-            .field("mark", draw::captionOf(entry.mark))
-            .key("swatch");
-        writePoint(json, entry.swatch);
-        json.close('}');
-    }
-    json.close(']');
-    json.key("focus");
-    if (picture.focus.empty()) {
-        json.null();
-    } else {
-        json.open('{')
-            .field("left", picture.focus.left)
-            .field("top", picture.focus.top)
-            .field("right", picture.focus.right)
-            .field("bottom", picture.focus.bottom)
-            .close('}');
-    }
-    json.close('}');
+    draw::writeJson(json, picture);
     return handed.c_str();
 }
 
