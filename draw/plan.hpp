@@ -241,6 +241,9 @@ Picture planOf(const Layout& layout, const observe::Step& step, const observe::M
 // none.
 std::string coordinate(double value);
 
+// How wide each glyph of the pictures' monospace face is at `size` pixels.
+int glyphOf(int size);
+
 // Where a label's glyphs stand, and an arrowhead.
 Area areaOf(const Label& label);
 Area tipOf(const Arrow& arrow);

@@ -6,8 +6,10 @@
 #include <type_traits>
 
 // A JSON text, written front to back into `text`, which it empties first: the values the module
-// hands the page. A comma goes before every value or key but the first of its object or array;
-// nothing checks that keys and values alternate, which the module's own writers keep to.
+// hands the page, a picture's plan among them. A comma goes before every value or key but the first
+// of its object or array; nothing checks that keys and values alternate, which the writers keep to.
+namespace draw {
+
 struct Json {
     explicit Json(std::string& into) : text(into) { text.clear(); }
 
@@ -40,3 +42,5 @@ struct Json {
   private:
     void separate();
 };
+
+}  // namespace draw

@@ -1,8 +1,10 @@
-#include "page/json.hpp"
+#include "draw/json.hpp"
 
 #include <array>
 #include <cmath>
 #include <cstdio>
+
+namespace draw {
 
 void Json::separate() {
     if (!text.empty() && text.back() != '{' && text.back() != '[' && text.back() != ':') {
@@ -58,11 +60,12 @@ Json& Json::number(std::int64_t value) {
 Json& Json::number(double value) {
     separate();
     const long long tenths = std::llround(value * 10);
+    // Between -1 and 0 the whole part is 0, which carries no sign of its own.
+    if (tenths < 0 && tenths / 10 == 0) {
+        text += '-';
+    }
     text += std::to_string(tenths / 10);
     if (tenths % 10 != 0) {
-        if (tenths < 0 && tenths / 10 == 0) {
-            text.insert(text.size() - 1, "-");
-        }
         text += '.';
         text += static_cast<char>('0' + std::llabs(tenths % 10));
     }
@@ -80,3 +83,5 @@ Json& Json::null() {
     text += "null";
     return *this;
 }
+
+}  // namespace draw
