@@ -358,13 +358,23 @@ std::optional<Target> placeOf(const Layout& layout, Address node) {
     return Target{found->second.first, found->second.second, false};
 }
 
+namespace {
+
+// Whether a variable that holds a node's address holds none: not null, and no node of the moment's.
+bool holdsNoNode(const Moment& moment, const VariableState& state) {
+    return state.value != 0 && !moment.nodes.contains(state.value);
+}
+
+}  // namespace
+
 std::vector<Placed> placeVariables(const Layout& layout, const Step& step, const Moment& moment,
                                    const SiteTable& table) {
     std::vector<Placed> placed;
     for (std::size_t frame = 0; frame < moment.frames.size(); ++frame) {
         for (const VariableState& state : observe::liveVariables(moment.frames[frame], table)) {
             const VariableInfo& info = table.variables[state.variable];
-            if (info.holds != Holds::Node) {
+            // A pointer to what is no node has no arrow: the words under the lanes tell of it.
+            if (info.holds != Holds::Node || holdsNoNode(moment, state)) {
                 continue;
             }
             std::optional<Target> target = placeOf(layout, state.value);
@@ -400,6 +410,8 @@ std::vector<FooterLine> footerOf(const Moment& moment, const SiteTable& table) {
                 line.parts.push_back(
                     {info.name + (state.value == 0 ? " → null" : " → a pointer of no list"), frame,
                      state.variable});
+            } else if (info.holds == Holds::Node && holdsNoNode(moment, state)) {
+                line.parts.push_back({info.name + " → ?", frame, state.variable});
             }
         }
         if (!line.parts.empty()) {

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "draw/marks.hpp"
@@ -207,6 +211,42 @@ std::string releaseWords(const Moment& after, Address node, const SiteTable& tab
            (holders.size() == 1 ? " still holds" : " still hold") + " its address";
 }
 
+// A pointer given what is no node's address: where the list code had just read it, a link that
+// nothing ever wrote. "node takes the link of 4, which createNode never set: it holds no node's
+// address".
+std::string noNodeWords(const Moment& after, const std::string& name, const SiteTable& table) {
+    const auto from = after.nodes.find(after.linkRead);
+    if (from != after.nodes.end() && !from->second.nextKnown) {
+        const std::size_t maker = from->second.allocatedBy;
+        return name + " takes the link of " + nameOf(after, from->first) + ", which " +
+               (maker == 0 ? std::string("nothing ever set")
+                           : table.functions[maker - 1].name + " never set") +
+               ": it holds no node's address";
+    }
+    return name + " now holds an address that is no node's";
+}
+
+// What a return took away that held what it lost: "reverseList returns, and previous goes with
+// it".
+std::string returnWords(const Moment& after, const SiteTable& table) {
+    std::vector<std::string> holders;
+    if (!after.returned) {
+        return "";
+    }
+    for (const VariableState& state : liveVariables(*after.returned, table)) {
+        const VariableInfo& info = table.variables[state.variable];
+        if (info.holds == Holds::Node && std::find(after.justLost.begin(), after.justLost.end(),
+                                                   state.value) != after.justLost.end()) {
+            holders.push_back(info.name);
+        }
+    }
+    std::string words = table.functions[after.returned->function].name + " returns";
+    if (!holders.empty()) {
+        words += ", and " + namesOf(holders) + (holders.size() == 1 ? " goes" : " go") + " with it";
+    }
+    return words;
+}
+
 // What a write lost, after its sentence: "; 2, 3 and 4 are lost: nothing points at them".
 std::string lostWords(const Moment& after) {
     std::vector<std::string> names;
@@ -219,21 +259,51 @@ std::string lostWords(const Moment& after) {
                              : "; " + namesOf(names) + " are lost: nothing points at them";
 }
 
+// Whether `line` reads `name` through to `field` ("->next"): the name whole, not the end of a
+// longer one.
+bool readsThrough(std::string_view line, std::string_view name, std::string_view field) {
+    const std::string expression = std::string(name) + std::string(field);
+    for (std::size_t at = line.find(expression); at != std::string_view::npos;
+         at = line.find(expression, at + 1)) {
+        const bool whole =
+            at == 0 ||
+            (std::isalnum(static_cast<unsigned char>(line[at - 1])) == 0 && line[at - 1] != '_');
+        if (whole) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // What the null pointer an access stopped at came from: the link the record before read, or the
-// innermost function's variables that hold null.
-std::string nullFrom(const Moment& after, const SiteTable& table) {
+// innermost function's variable that holds null and that the line of the access reads through
+// `->` to the field the access would reach (`current->next`), as `line` holds it; where the line
+// is not known, or reads none of them so, every such variable.
+std::string nullFrom(const Moment& after, const SiteTable& table, std::string_view line) {
     const auto link = after.nodes.find(after.linkJustRead);
     if (link != after.nodes.end() && link->second.nextKnown && link->second.next == 0) {
         return "the link of " + nameOf(after, link->first) + " is null";
     }
+    const Address address = after.written.address;
+    const std::string_view field = address == offsetof(Node, next)   ? "->next"
+                                   : address == offsetof(Node, data) ? "->data"
+                                                                     : "";
     std::vector<std::string> names;
+    std::vector<std::string> read;  // of those, the ones the line reads through to the field
     if (!after.frames.empty()) {
         for (const VariableState& state : liveVariables(after.frames.back(), table)) {
             const VariableInfo& info = table.variables[state.variable];
             if (info.holds == Holds::Node && state.value == 0) {
                 names.push_back(info.name);
+                if (!field.empty() && readsThrough(line, info.name, field)) {
+                    read.push_back(info.name);
+                }
             }
         }
+    }
+    if (read.size() == 1) {
+        return "the line reads `" + read.front() + std::string(field) + "`, and " + read.front() +
+               " is null";
     }
     return names.empty() ? "a pointer holds null" : namesOf(names, " or ") + " is null";
 }
@@ -241,7 +311,7 @@ std::string nullFrom(const Moment& after, const SiteTable& table) {
 // Where an access the observer stopped would have landed, and why it could not: through null, in
 // a node already released, or outside every node of the list code's and its stack. A native run
 // crashes there, or reads or corrupts what it must not; here the run stops before the access.
-std::string stoppedWords(const Moment& after, const SiteTable& table) {
+std::string stoppedWords(const Moment& after, const SiteTable& table, const Sources* sources) {
     const observe::Written& written = after.written;
     const Address address = written.address;
     if (written.value == observe::kStopBit) {
@@ -255,7 +325,11 @@ std::string stoppedWords(const Moment& after, const SiteTable& table) {
     const std::string access =
         site != nullptr && site->kind == observe::SiteKind::Store ? "write" : "read";
     if (address < 4096) {
-        return "the run stops at a " + access + " through null (" + nullFrom(after, table) +
+        const std::optional<SourcePlace> place = sourceOf(written, table);
+        const std::string_view line = sources != nullptr && place
+                                          ? sources->line(place->file, place->line)
+                                          : std::string_view{};
+        return "the run stops at a " + access + " through null (" + nullFrom(after, table, line) +
                "), where a native run would crash";
     }
     if (const Address owner = observe::nodeHolding(after, address); owner != 0) {
@@ -448,7 +522,7 @@ std::string valueSubject(const Moment& after) {
            (written.knownBefore ? std::to_string(valueOf(written.before)) : std::string("?"));
 }
 
-std::string writeWords(const Moment& after, const SiteTable& table) {
+std::string writeWords(const Moment& after, const SiteTable& table, const Sources* sources) {
     const observe::Written& written = after.written;
     const std::optional<SourcePlace> place = sourceOf(written, table);
     if (!place) {
@@ -459,8 +533,16 @@ std::string writeWords(const Moment& after, const SiteTable& table) {
         case Effect::Release:
             what = releaseWords(after, written.address, table);
             break;
+        case Effect::Return:
+            what = returnWords(after, table);
+            break;
         case Effect::Variable: {
             const VariableInfo& info = table.variables[written.variable];
+            if (info.holds == Holds::Node && written.value != 0 &&
+                !after.nodes.contains(written.value)) {
+                what = noNodeWords(after, info.name, table);
+                break;
+            }
             what = info.holds == Holds::Value
                        ? info.name + " is now " + std::to_string(valueOf(written.value))
                        : info.name + " now points at " +
@@ -486,7 +568,7 @@ std::string writeWords(const Moment& after, const SiteTable& table) {
                    "on this page, as under AddressSanitizer)";
             break;
         case Effect::Stopped:
-            what = stoppedWords(after, table);
+            what = stoppedWords(after, table, sources);
             break;
         default:
             what = "memory that is no node now holds " + std::to_string(written.value);
@@ -518,14 +600,15 @@ std::optional<SourcePlace> sourceOf(const observe::Written& written, const SiteT
     }
     std::size_t function = 0;
     int line = 0;
-    if (written.effect == Effect::Release ||
+    if (written.effect == Effect::Release || written.effect == Effect::Return ||
         (written.effect == Effect::Stopped && written.value == observe::kStopBit)) {
         const observe::LogInfo* call = table.log(written.site);
         if (call == nullptr) {
             return std::nullopt;
         }
         function = call->function;
-        line = call->line;
+        // A return is told at the function's closing brace.
+        line = written.effect == Effect::Return ? table.functions[function].lastLine : call->line;
     } else {
         const SiteInfo* site = table.site(written.site);
         if (site == nullptr) {
@@ -587,120 +670,143 @@ std::vector<std::string> leakedNodes(const Run& run, const Step& step) {
 namespace {
 
 // One of the last writes of a run stopped by the bound: its line, and what it stored in what.
-struct Told {
-    int line = 0;
-    std::string subject;
-    std::string stored;
-    std::optional<std::int32_t> value;  // a new node's, where it wrote one
-};
+// The last writes of the step a run stopped in at the record bound, and the loop that went on:
+// the innermost function that ran through the whole of them without returning, the lines of its
+// own that those writes and reads passed, and what became of its variables.
+struct Runaway {
+    static constexpr std::size_t kWindow = 400;  // the writes looked at, from the step's last
 
-// The last few hundred writes of the step a run stopped in, as the walk of its moments tells
-// them, and the moment it stopped at.
-struct LastWrites {
-    std::vector<Told> told;
-    std::string file;
+    std::size_t writes = 0;  // in the window: kWindow, or the step's all where it has fewer
+    std::optional<std::size_t> loop;  // the frame of the function that did not return
+    std::size_t function = 0;
+    int firstLine = 0;  // its own lines the window passed
+    int lastLine = 0;
+    // Its variables that the window stored, each with what it stored, in turn.
+    std::vector<std::pair<std::size_t, std::vector<std::string>>> stored;
+    std::vector<std::int32_t> made;  // the values of the nodes the window gave a first value
     Moment end;
 };
 
-LastWrites lastWritesOf(const Run& run, const SiteTable& table) {
-    constexpr std::size_t kWindow = 400;
-    LastWrites last;
-    last.end =
-        observe::walkWrites(run, run.steps.back(), table, [&](const Moment& moment, std::size_t) {
-            const std::optional<SourcePlace> place = sourceOf(moment.written, table);
-            if (!place) {
-                return;
-            }
-            last.file = place->file;
-            Told told{place->line, "", "", std::nullopt};
-            if (moment.written.effect == Effect::Variable) {
-                const VariableInfo& info = table.variables[moment.written.variable];
-                told.subject = info.name;
-                told.stored = info.holds == Holds::Value
-                                  ? std::to_string(valueOf(moment.written.value))
-                                  : pointee(moment, moment.written.value);
-            }
-            if (moment.written.effect == Effect::Data) {
-                told.value = valueOf(moment.written.value);
-            }
-            if (last.told.size() == kWindow) {
-                last.told.erase(last.told.begin());
-            }
-            last.told.push_back(std::move(told));
-        });
-    return last;
-}
-
-// The loop that went on: where the outermost function running had come to. ", at line 23 of
-// node/node.cpp, in freeNodes", or nothing.
-std::string loopPlace(const Moment& end, const SiteTable& table) {
-    if (end.frames.empty()) {
-        return "";
-    }
-    const observe::Frame& outer = end.frames.front();
-    for (const auto& [number, site] : table.sites) {
-        if (site.function == outer.function && site.codeOffset == outer.at) {
-            return ", at line " + std::to_string(site.line) + " of " +
-                   table.functions[outer.function].file + ", in " +
-                   table.functions[outer.function].name;
+Runaway runawayOf(const Run& run, const SiteTable& table) {
+    const Step& step = run.steps.back();
+    Runaway found;
+    found.writes = std::min(Runaway::kWindow, step.writes.size());
+    const std::size_t from =
+        found.writes == 0 ? step.endRecord : step.writes[step.writes.size() - found.writes];
+    // The records of the window, applied: the least depth the running functions came back to
+    // says which frames stayed, and what each record touched says whose lines it passed.
+    struct Passed {
+        std::size_t depth;  // the functions running as it was made
+        std::size_t function;
+        int line;
+    };
+    std::vector<Passed> passed;
+    std::vector<std::pair<std::size_t, std::pair<std::size_t, std::string>>> stores;
+    std::size_t least = std::numeric_limits<std::size_t>::max();
+    Moment now = step.start;
+    for (std::size_t at = step.firstRecord; at < step.endRecord && at < run.records.size(); ++at) {
+        const observe::Record& record = run.records[at];
+        const observe::Written& written = observe::apply(now, record, table);
+        if (at < from) {
+            continue;
+        }
+        least = std::min(least, now.frames.size());
+        if (const SiteInfo* site = table.site(record.site & ~observe::kStopBit)) {
+            passed.push_back({now.frames.size(), site->function, site->line});
+        }
+        if (written.effect == Effect::Variable) {
+            const VariableInfo& info = table.variables[written.variable];
+            stores.push_back({written.frame,
+                              {written.variable, info.holds == Holds::Value
+                                                     ? std::to_string(valueOf(written.value))
+                                                     : pointee(now, written.value)}});
+        }
+        if (intoNewNode(now)) {
+            found.made.push_back(valueOf(written.value));
         }
     }
-    return "";
-}
-
-// The line that made most of the last writes, and what a variable it stored went round, if it
-// went round: ": line 23 of node/node.cpp made 200 of its last 400 writes, first going round 1,
-// 2 and 3 again and again".
-std::string repeatedLine(const LastWrites& last) {
-    std::map<int, std::size_t> counts;
-    for (const Told& told : last.told) {
-        ++counts[told.line];
+    found.end = std::move(now);
+    if (least == 0 || least == std::numeric_limits<std::size_t>::max() ||
+        least > found.end.frames.size()) {
+        return found;
     }
-    const auto most =
-        std::max_element(counts.begin(), counts.end(),
-                         [](const auto& a, const auto& b) { return a.second < b.second; });
-    if (most == counts.end()) {
-        return "";
-    }
-    std::vector<std::string> stored;  // what that line stored in a variable, in turn
-    std::string subject;
-    for (const Told& told : last.told) {
-        if (told.line == most->first && !told.subject.empty()) {
-            subject = told.subject;
-            stored.push_back(told.stored);
+    found.loop = least - 1;
+    found.function = found.end.frames[*found.loop].function;
+    for (const Passed& each : passed) {
+        if (each.depth == least && each.function == found.function) {
+            found.firstLine =
+                found.firstLine == 0 ? each.line : std::min(found.firstLine, each.line);
+            found.lastLine = std::max(found.lastLine, each.line);
         }
     }
-    std::size_t round = 0;
-    for (std::size_t period = 1; period <= 24 && 2 * period <= stored.size() && round == 0;
-         ++period) {
+    for (const auto& [frame, store] : stores) {
+        if (frame != *found.loop) {
+            continue;
+        }
+        const std::size_t number = store.first;
+        const auto variable =
+            std::find_if(found.stored.begin(), found.stored.end(),
+                         [number](const auto& each) { return each.first == number; });
+        if (variable == found.stored.end()) {
+            found.stored.push_back({number, {store.second}});
+        } else {
+            variable->second.push_back(store.second);
+        }
+    }
+    return found;
+}
+
+// What a variable of the loop stored, in turn, as a round it goes again and again: "12", "3, 2,
+// 1, header and 4"; empty where the last stores repeat no round.
+std::vector<std::string> roundOf(const std::vector<std::string>& stored) {
+    for (std::size_t period = 1; period <= 24 && 2 * period <= stored.size(); ++period) {
         if (std::equal(stored.end() - static_cast<std::ptrdiff_t>(period), stored.end(),
                        stored.end() - static_cast<std::ptrdiff_t>(2 * period))) {
-            round = period;
+            return {stored.end() - static_cast<std::ptrdiff_t>(period), stored.end()};
         }
     }
-    std::string words = ": line " + std::to_string(most->first) + " of " + last.file + " made " +
-                        std::to_string(most->second) + " of its last " +
-                        std::to_string(last.told.size()) + " writes";
-    if (round > 0 && !subject.empty()) {
-        const std::vector<std::string> once(stored.end() - static_cast<std::ptrdiff_t>(round),
-                                            stored.end());
-        words += ", " + subject + " going round " + listed(once) + " again and again";
-    }
-    return words;
+    return {};
 }
 
-// "; each of the 200 nodes it made meanwhile holds 7", where the last writes made nodes of one
-// value.
-std::string madeMeanwhile(const LastWrites& last) {
-    std::vector<std::int32_t> made;  // the values the window's new nodes were given
-    for (const Told& told : last.told) {
-        if (told.value) {
-            made.push_back(*told.value);
+// The loop's variables in its own words: those it went on storing, round and round, and those it
+// never stored while it went round: "current goes round 12 again and again", "a stays at 12 and b
+// at 22".
+std::string loopVariables(const Runaway& runaway, const SiteTable& table) {
+    std::vector<std::string> parts;
+    for (const auto& [variable, stored] : runaway.stored) {
+        const std::vector<std::string> round = roundOf(stored);
+        if (!round.empty()) {
+            parts.push_back(table.variables[variable].name + " goes round " + namesOf(round) +
+                            " again and again");
         }
     }
+    std::vector<std::string> stays;
+    for (const VariableState& state : liveVariables(runaway.end.frames[*runaway.loop], table)) {
+        const VariableInfo& info = table.variables[state.variable];
+        const bool stored =
+            std::any_of(runaway.stored.begin(), runaway.stored.end(),
+                        [&](const auto& each) { return each.first == state.variable; });
+        if (stored || info.holds == Holds::Head) {
+            continue;
+        }
+        const std::string value = info.holds == Holds::Value ? std::to_string(valueOf(state.value))
+                                                             : pointee(runaway.end, state.value);
+        stays.push_back(stays.empty() ? info.name + " stays at " + value
+                                      : info.name + " at " + value);
+    }
+    if (!stays.empty()) {
+        parts.push_back(namesOf(stays));
+    }
+    return namesOf(parts, "; ");
+}
+
+// "; each of the 57 nodes its last 400 writes made holds 12", where they made nodes of one value.
+std::string madeMeanwhile(const Runaway& runaway) {
+    const std::vector<std::int32_t>& made = runaway.made;
     if (made.size() > 1 && std::all_of(made.begin(), made.end(),
                                        [&](std::int32_t value) { return value == made.front(); })) {
-        return "; each of the " + std::to_string(made.size()) + " nodes it made meanwhile holds " +
+        return "; each of the " + std::to_string(made.size()) + " nodes its last " +
+               std::to_string(runaway.writes) + " writes made holds " +
                std::to_string(made.front());
     }
     return "";
@@ -716,14 +822,23 @@ std::string stopWords(const Run& run, const SiteTable& table) {
         return "The run stops here: the page does not let the list code make this access, as a "
                "native run would crash at it, or read or corrupt what it must not.";
     }
-    const LastWrites last = lastWritesOf(run, table);
     std::string words = "The run stopped: the list code made " + withThousands(run.records.size()) +
-                        " reads, writes and calls, the most the page records, and went on";
-    words += loopPlace(last.end, table);
-    if (last.told.empty()) {
+                        " reads, writes and calls, the most the page records";
+    const Runaway runaway = runawayOf(run, table);
+    if (!runaway.loop) {
         return words + ".";
     }
-    return words + repeatedLine(last) + madeMeanwhile(last) + ".";
+    const FunctionInfo& loop = table.functions[runaway.function];
+    words += ", going round a loop of " + loop.name + " that does not end, at line";
+    words += runaway.firstLine == runaway.lastLine ? " " + std::to_string(runaway.firstLine)
+                                                   : "s " + std::to_string(runaway.firstLine) +
+                                                         " to " + std::to_string(runaway.lastLine);
+    words += " of " + loop.file;
+    const std::string variables = loopVariables(runaway, table);
+    if (!variables.empty()) {
+        words += ": " + variables;
+    }
+    return words + madeMeanwhile(runaway) + ".";
 }
 
 std::string stoppedRunWords(const Run& run, std::size_t bound) {

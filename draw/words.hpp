@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/sources.hpp"
 #include "observe/moment.hpp"
 #include "observe/step.hpp"
 #include "observe/trace.hpp"
@@ -39,7 +40,9 @@ std::string inOneLine(const std::string& text);
 // weave/sorted_list.cpp, in insertNode: current now points at 36.", or for a release, "Line 22 of
 // node/node.cpp, in freeNodes: 4 is released; first still holds its address." Empty where it holds
 // no write.
-std::string writeWords(const observe::Moment& after, const observe::SiteTable& table);
+// With `sources`, a stop through null names the pointer the line reads through.
+std::string writeWords(const observe::Moment& after, const observe::SiteTable& table,
+                       const Sources* sources = nullptr);
 
 // The list functions running, outermost first: "mergeLists › insertNode › createNode".
 std::string callStack(const observe::Moment& moment, const observe::SiteTable& table);

@@ -20,21 +20,26 @@ NodeState* countLink(Moment& moment, Address node, int by) {
     return &found->second;
 }
 
-// A node that the list code has just come to hold, and that was not there when the step began:
-// one it has allocated, whose value and link are not written yet.
+// The node the list code has just come to hold, where it holds one: a node of the moment's, or a
+// block allocated and held for the first time, a new node whose value and link are not written
+// yet (the address of a node released before, given out again, is a new node all the same). An
+// address that is neither, one the list code never allocated (a link never written, say), is no
+// node.
 NodeState* meet(Moment& moment, Address node) {
-    if (node == 0) {
-        return nullptr;
+    const auto block = std::find_if(moment.allocated.begin(), moment.allocated.end(),
+                                    [node](const auto& each) { return each.first == node; });
+    if (block != moment.allocated.end()) {
+        NodeState made;
+        made.dataKnown = false;
+        made.nextKnown = false;
+        made.made = true;
+        made.allocatedBy = block->second;
+        made.met = moment.nodes.size();
+        moment.allocated.erase(block);
+        return &moment.nodes.insert_or_assign(node, std::move(made)).first->second;
     }
-    const std::size_t met = moment.nodes.size();
-    const auto [found, added] = moment.nodes.try_emplace(node);
-    if (added) {
-        found->second.dataKnown = false;
-        found->second.nextKnown = false;
-        found->second.made = true;
-        found->second.met = met;
-    }
-    return &found->second;
+    const auto found = moment.nodes.find(node);
+    return found == moment.nodes.end() ? nullptr : &found->second;
 }
 
 // The node whose value the nearest caller read last before calling: what a new node is a copy of.
@@ -57,6 +62,7 @@ void enterOrLeave(Moment& moment, const LogInfo& log) {
         std::find_if(moment.frames.rbegin(), moment.frames.rend(),
                      [&](const Frame& frame) { return frame.function == log.function; });
     if (leaving != moment.frames.rend()) {
+        moment.returned = *leaving;
         // What the functions that return held, which nothing may hold now.
         for (auto frame = std::next(leaving).base(); frame != moment.frames.end(); ++frame) {
             for (const VariableState& state : frame->variables) {
@@ -90,8 +96,10 @@ Written storeToVariable(Moment& moment, Frame& frame, std::size_t frameIndex, co
                     known};
     if (table.variables[variable].holds == Holds::Node) {
         meet(moment, value);
-        if (known && held->value != 0 && value != 0 && held->value != value) {
-            letGo = &moment.nodes[held->value];
+        NodeState* const old =
+            known && value != 0 && held->value != value ? meet(moment, held->value) : nullptr;
+        if (old != nullptr) {
+            letGo = old;
             std::vector<std::size_t>& passed = letGo->passedBy;
             if (std::find(passed.begin(), passed.end(), variable) == passed.end()) {
                 passed.push_back(variable);
@@ -203,8 +211,14 @@ Written loaded(Moment& moment, const Record& record, Frame* frame) {
 // What a record does to the moment, without keeping it.
 Written applied(Moment& moment, const Record& record, const SiteTable& table, LetGo& letGo) {
     const Address justRead = std::exchange(moment.linkJustRead, 0);
+    moment.returned.reset();
     if (record.site == kReleaseSite) {
         return released(moment, record, letGo);
+    }
+    if (record.site == kAllocationSite) {
+        moment.allocated.emplace_back(
+            record.address, moment.frames.empty() ? 0 : moment.frames.back().function + 1);
+        return {};
     }
     if ((record.site & kLogBit) != 0) {
         if (const LogInfo* log = table.log(record.site & ~kLogBit); log != nullptr) {

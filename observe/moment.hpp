@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "node/node.hpp"
@@ -45,7 +47,10 @@ struct NodeState {
     Address next = 0;
     bool dataKnown = true;  // a node just allocated holds nothing yet
     bool nextKnown = true;
-    bool made = false;      // it was not there when the step began
+    bool made = false;  // it was not there when the step began: the list code allocated it
+    // The function that allocated it, as 1 + its number in the table; 0 where the run did not see
+    // it allocated (it was there when the run's first step began).
+    std::size_t allocatedBy = 0;
     bool released = false;  // the list code released it
     bool nextSetInStep = false;
     bool dataRead = false;  // the list code read its value during the step
@@ -89,6 +94,7 @@ enum class Effect : std::uint8_t {
     Head,       // a store to a root
     Memory,     // a store to memory that is neither a node nor a root
     Release,    // a call of free in the list code's lines that released a node
+    Return,     // a list function's return that left nodes nothing reaches any more
     Unwritten,  // a read of a node's value or link that nothing has written: `value` 0 or 1
     Stopped,    // an access, or a release, at which the observer stopped the run, not made
 };
@@ -109,6 +115,7 @@ inline constexpr std::array kEffects{
     EffectRow{Effect::Head, "head", true},
     EffectRow{Effect::Memory, "memory", true},
     EffectRow{Effect::Release, "release", true},
+    EffectRow{Effect::Return, "return", true},
     EffectRow{Effect::Unwritten, "unwritten", true},
     EffectRow{Effect::Stopped, "stopped", true},
 };
@@ -142,6 +149,12 @@ struct Moment {
     Address linkRead = 0;                // the node whose link the list code read last
     Address linkJustRead = 0;  // the same, where that read was the record applied just before
     Written written;           // what the record applied last wrote
+    // Where that record was a list function's exit: the frame it took away, as it stood.
+    std::optional<Frame> returned;
+    // The blocks allocated while a list function ran that nothing has held yet, each with the
+    // function that allocated it (as NodeState::allocatedBy): a node is new once the list code
+    // holds it, and a block it never holds (one the C library allocates for itself) is none.
+    std::vector<std::pair<Address, std::size_t>> allocated;
     // The nodes that nothing reached any more once that record was applied (since the write that
     // stored a pointer before it, where a function's return let go of them), in the order met.
     std::vector<Address> justLost;

@@ -1,7 +1,9 @@
 #include "observe/recorder.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 namespace observe {
 
@@ -24,6 +26,12 @@ bool inheritFrom(Moment& start, const Moment& before) {
     bool changed = false;
     std::vector<std::pair<std::size_t, Address>> lost;  // in the order the step before met them
     for (const auto& [address, state] : before.nodes) {
+        // Which function allocated a node is no more in its memory than what was never written.
+        if (state.allocatedBy != 0) {
+            if (const auto found = start.nodes.find(address); found != start.nodes.end()) {
+                found->second.allocatedBy = state.allocatedBy;
+            }
+        }
         if (state.dataKnown && state.nextKnown && !state.lost) {
             continue;
         }
@@ -51,6 +59,56 @@ bool inheritFrom(Moment& start, const Moment& before) {
         start.nodes[address] = kept;
     }
     return changed || !lost.empty();
+}
+
+// The returns of `step` that left nodes with nothing reaching them, into run.returnLosses: the
+// step walked as recorded, each exit's let-go kept until the run next stores a pointer, where the
+// search for what is lost tells; a node lost there that a node a returned frame held leads to (or
+// is) was lost at the latest such return, and the rest by the store.
+void findReturnLosses(Run& run, const Step& step, const SiteTable& table) {
+    struct Exit {
+        std::size_t record;
+        std::vector<Address> letGo;
+    };
+    std::vector<Exit> pending;
+    Moment now = step.start;
+    for (std::size_t at = step.firstRecord; at < step.endRecord && at < run.records.size(); ++at) {
+        const auto held = static_cast<std::ptrdiff_t>(now.letGo.size());
+        apply(now, run.records[at], table);
+        if (now.returned) {
+            pending.push_back({at, {now.letGo.begin() + held, now.letGo.end()}});
+            continue;
+        }
+        if (!now.justLost.empty() && !pending.empty()) {
+            std::vector<ReturnLoss> found;
+            for (const Address node : now.justLost) {
+                const auto leads = [&](const Exit& exit) {
+                    return std::any_of(exit.letGo.begin(), exit.letGo.end(), [&](Address from) {
+                        const std::vector<Address> chain = chainFrom(now, from);
+                        return std::find(chain.begin(), chain.end(), node) != chain.end();
+                    });
+                };
+                const auto exit = std::find_if(pending.rbegin(), pending.rend(), leads);
+                if (exit == pending.rend()) {
+                    continue;
+                }
+                const auto same = std::find_if(
+                    found.begin(), found.end(),
+                    [&](const ReturnLoss& loss) { return loss.record == exit->record; });
+                if (same == found.end()) {
+                    found.push_back({exit->record, {node}});
+                } else {
+                    same->lost.push_back(node);
+                }
+            }
+            std::sort(found.begin(), found.end(),
+                      [](const ReturnLoss& a, const ReturnLoss& b) { return a.record < b.record; });
+            run.returnLosses.insert(run.returnLosses.end(), found.begin(), found.end());
+        }
+        if (now.letGo.empty()) {
+            pending.clear();
+        }
+    }
 }
 
 }  // namespace
@@ -122,12 +180,19 @@ Run Recorder::finish() {
                 countLinks(step.start);
             }
         }
+        findReturnLosses(run, step, *observation.table);
         step.replayed =
             walkWrites(run, step, *observation.table,
                        [&](const Moment&, std::size_t at) { step.writes.push_back(at); });
         if (step.endsReleased) {
             step.end = step.replayed;
         }
+    }
+    // A run stopped at the record bound as a step began, before any write of it, ends with the
+    // step before: nothing of the step it began was seen, and the moment that tells of the stop
+    // is that step's last write.
+    if (run.stop == Stop::Bound && run.steps.size() > 1 && run.steps.back().writes.empty()) {
+        run.steps.pop_back();
     }
     return std::move(run);
 }

@@ -4,10 +4,28 @@
 
 namespace observe {
 
+const Written& applyAt(Moment& moment, const Run& run, std::size_t at, const SiteTable& table) {
+    const Written& written = apply(moment, run.records[at], table);
+    const auto loss = std::lower_bound(
+        run.returnLosses.begin(), run.returnLosses.end(), at,
+        [](const ReturnLoss& each, std::size_t record) { return each.record < record; });
+    if (loss == run.returnLosses.end() || loss->record != at || !moment.returned) {
+        return written;
+    }
+    moment.written = {Effect::Return, run.records[at].site & ~kLogBit, 0, 0, 0, 0, 0, false};
+    moment.justLost = loss->lost;
+    for (const Address node : loss->lost) {
+        NodeState& state = moment.nodes.at(node);
+        moment.lostCount += state.lost ? 0 : 1;
+        state.lost = true;
+    }
+    return moment.written;
+}
+
 void replay(Moment& moment, const Run& run, std::size_t from, std::size_t through,
             const SiteTable& table) {
     for (std::size_t at = from; at <= through && at < run.records.size(); ++at) {
-        apply(moment, run.records[at], table);
+        applyAt(moment, run, at, table);
     }
 }
 

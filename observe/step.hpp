@@ -36,8 +36,18 @@ struct Step {
     bool endsReleased = false;
 };
 
+// The nodes that a list function's return left with nothing reaching them: the last that held
+// them were its own variables. Found when the run was recorded, by looking on to where the run
+// next stored a pointer (the store of what the function returned, it may be, which reaches it
+// again); told at the return itself.
+struct ReturnLoss {
+    std::size_t record = 0;  // the function's exit
+    std::vector<Address> lost;
+};
+
 struct Run {
     std::vector<Step> steps;
+    std::vector<ReturnLoss> returnLosses;  // in the order of their records
     Stop stop = Stop::None;       // why it stopped before its end, if it did: in its last step
     std::vector<Record> records;  // everything observed while it was performed
     std::string output;           // everything the program wrote
@@ -54,6 +64,11 @@ struct Observation {
     bool (*readable)(std::uintptr_t address) = nullptr;
 };
 
+// Applies the run's record `at` to `moment`, as apply() does, and where it is a return that lost
+// nodes (run.returnLosses), tells of them there: the moment's write is the return's, its
+// `justLost` those nodes. Every replay of a run's records goes through here.
+const Written& applyAt(Moment& moment, const Run& run, std::size_t at, const SiteTable& table);
+
 // Applies to `moment` the run's records from `from` up to and including `through`.
 void replay(Moment& moment, const Run& run, std::size_t from, std::size_t through,
             const SiteTable& table);
@@ -66,7 +81,7 @@ template <typename Each>
 Moment walkWrites(const Run& run, const Step& step, const SiteTable& table, Each&& each) {
     Moment now = step.start;
     for (std::size_t at = step.firstRecord; at < step.endRecord && at < run.records.size(); ++at) {
-        if (isWrite(apply(now, run.records[at], table).effect)) {
+        if (isWrite(applyAt(now, run, at, table).effect)) {
             each(static_cast<const Moment&>(now), at);
         }
     }

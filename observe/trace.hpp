@@ -24,7 +24,7 @@ namespace observe {
 // One access, as recorded: 12 bytes in the page's module, where an address has 32 bits.
 struct Record {
     std::uint32_t site;      // a store or load site (kStopBit with it where the observer stopped
-                             // it), kLogBit with a log, or kReleaseSite
+                             // it), kLogBit with a log, kReleaseSite or kAllocationSite
     std::uintptr_t address;  // what was written, read or released; 0 for a log
     std::uintptr_t value;    // what a store wrote
 };
@@ -38,6 +38,9 @@ inline std::int32_t valueOf(std::uintptr_t stored) {
 inline constexpr std::uint32_t kLogBit = 0x80000000U;
 // The site of the record of a node that the list code released with std::free.
 inline constexpr std::uint32_t kReleaseSite = 0xFFFFFFFFU;
+// The site of the record of a block that the list code allocated with std::malloc: its address,
+// and its size as the value. Only such a block is ever a new node.
+inline constexpr std::uint32_t kAllocationSite = 0xFFFFFFFEU;
 // A load's or a store's site with this bit set: the access at which the observer stopped the run,
 // before it was made.
 inline constexpr std::uint32_t kStopBit = 0x40000000U;

@@ -151,18 +151,29 @@ bool isLiveBlock(std::uintptr_t address) {
 }  // namespace observe
 
 // The module is linked with --wrap=malloc and --wrap=free: every allocation and release of memory
-// comes here first. While one of the list code's functions runs, a block it allocates is noted,
-// and filled with 0xbe as AddressSanitizer fills new memory, so that a value or a link the list
-// code never writes holds the same in every run, and the same as natively under the sanitizers.
+// comes here first. While one of the list code's functions runs, a block it allocates is noted and
+// recorded, and filled with 0xbe as AddressSanitizer fills new memory, so that a value or a link
+// the list code never writes holds the same in every run, and the same as natively under the
+// sanitizers.
 // A release it makes is recorded (it may be a node's), and a release of a node released already,
 // or of memory it never allocated, stops the run before it reaches the allocator.
 // NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 extern "C" void* __wrap_malloc(std::size_t size) {
     void* const block = __real_malloc(size);
     observe::TraceLog& log = observe::traceLog();
-    if (block != nullptr && static_cast<volatile observe::TraceLog&>(log).running > 0) {
+    auto& watched = static_cast<volatile observe::TraceLog&>(log);
+    if (block != nullptr && watched.running > 0) {
         std::memset(block, 0xbe, size);
-        observe::note(static_cast<std::uint32_t>(observe::addressOf(block)), observe::kLive);
+        const auto address = static_cast<std::uint32_t>(observe::addressOf(block));
+        observe::note(address, observe::kLive);
+        // Where the log is full, the observer stops the run at the list code's next record, the
+        // store of what it allocated, before anything holds the block.
+        if (watched.count < log.capacity) {
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+            log.records[watched.count] = {observe::kAllocationSite, address,
+                                          static_cast<std::uint32_t>(size)};
+            watched.count = watched.count + 1;
+        }
     }
     return block;
 }

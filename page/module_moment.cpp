@@ -108,7 +108,7 @@ namespace {
 
 // What a moment of a step did, in words: its write's, or the whole step's where it has none.
 std::string wordsOf(const observe::Step& step, const observe::Moment& moment) {
-    return hasObservedWrites(step) ? draw::writeWords(moment, *table)
+    return hasObservedWrites(step) ? draw::writeWords(moment, *table, &sources)
                                    : draw::stepWords(lastRun, step, sites());
 }
 

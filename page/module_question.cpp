@@ -22,7 +22,7 @@ namespace {
 // which step begins: "Step 15 of 15 begins: weave::freeList(&listA), weave::freeList(&listB)".
 std::string askedAtWords(std::size_t step, std::size_t write, const observe::Moment& before) {
     if (write > 0) {
-        return draw::writeWords(before, *table);
+        return draw::writeWords(before, *table, &sources);
     }
     std::string code;
     for (const char c : lastRun.steps[step].code) {

@@ -162,6 +162,14 @@ TEST_F(Replay, ChangesLinksAndRootsAsTheStoresChangedTheMemory) {
 TEST_F(Replay, MeetsANewNodeAndTellsWhenItWasReleased) {
     Node* made = createNode(9);
     apply(1 | observe::kLogBit, 0);
+    // An address the list code never allocated is no node, whatever holds it.
+    apply(1, 0, 0xbebebebeU);
+    EXPECT_FALSE(moment.nodes.contains(0xbebebebeU));
+    EXPECT_EQ(draw::writeWords(moment, *parsed),
+              "Line 5 of list/walk.cpp, in walk: current now holds an address that is no node's.");
+    apply(observe::kAllocationSite, at(made), sizeof(Node));
+    EXPECT_FALSE(moment.nodes.contains(at(made)))
+        << "a block is a node once the list code holds it";
     apply(1, 0, at(made));
     const observe::NodeState& state = moment.nodes.at(observe::addressOf(made));
     EXPECT_TRUE(state.made);
@@ -199,6 +207,7 @@ TEST_F(Replay, MeetsANewNodeAndTellsWhenItWasReleased) {
         << "current still holds the released node";
     // A release whose call the table does not know is no moment, but the node is gone all the same.
     Node* other = createNode(8);
+    apply(observe::kAllocationSite, at(other), sizeof(Node));
     apply(1, 0, at(other));
     EXPECT_EQ(apply(observe::kReleaseSite, at(other)).effect, observe::Effect::None);
     EXPECT_TRUE(moment.nodes.at(observe::addressOf(other)).released);

@@ -15,12 +15,20 @@ const module = await openModule();
 const defaults = ownValues(module);
 const own = { weave: [defaults[0], defaults[1]], turnabout: [defaults[2]] };
 
-// The line of `file` whose trimmed code is, or begins with, `statement`: one line only.
+// The line of `file` whose trimmed code is, or begins with, `statement`: one line only; or for
+// closingAfter(statement), the closing brace right after that line.
 function lineOf(file, statement) {
+  if (typeof statement === "object") {
+    const line = lineOf(file, statement.closingAfter) + 1;
+    assert.equal(sources[file].split("\n")[line - 1].trim(), "}", `a closing brace after ${statement.closingAfter}`);
+    return line;
+  }
   const found = sources[file].split("\n").flatMap((line, i) => (line.trim().startsWith(statement) ? [i + 1] : []));
   assert.equal(found.length, 1, `${statement} stands once in ${file}`);
   return found[0];
 }
+const closingAfter = (statement) => ({ closingAfter: statement });
+const mergeLine = (statement) => lineOf("weave/mistakes/merge_forgets_to_advance.cpp", statement);
 
 // Every moment of a run, with its step and write.
 function momentsOf(lists, ran) {
@@ -49,6 +57,7 @@ function pageDiagnosis(lists, program, code, values = own[program]) {
   return {
     ran,
     last,
+    notable,
     fault,
     endless: ran.stopped === "bound",
     leaked: ran.stopped === null ? last.leaked : null,
@@ -92,18 +101,23 @@ const consequences = [
     leaked: ["2", "3", "4"],
   },
   {
-    // The reversed nodes are held by previous until reverseList returns: the first write after it
-    // finds them lost.
+    // The reversed nodes are held by previous until reverseList returns: they are lost at its
+    // return, told at its closing brace.
     code: "reverse-forgets-header",
     program: "turnabout",
-    lost: [["output/write_values.cpp", "for (const Node* node = first;", ["2", "3", "4"]]],
+    lost: [["turnabout/mistakes/reverse_forgets_header.cpp", closingAfter("return header;"), ["2", "3", "4"]]],
     leaked: ["2", "3", "4"],
+    says: /: reverseList returns, and previous goes with it; 2, 3 and 4 are lost: nothing points at them\.$/,
+    saidAt: 2,
   },
   {
+    // 4, never relinked, is held by current until reverseList returns.
     code: "reverse-stops-one-early",
     program: "turnabout",
-    lost: [["output/write_values.cpp", "for (const Node* node = first;", ["4"]]],
+    lost: [["turnabout/mistakes/reverse_stops_one_early.cpp", closingAfter("return header;"), ["4"]]],
     leaked: ["4"],
+    says: /: reverseList returns, and current goes with it; 4 is lost: nothing points at it\.$/,
+    saidAt: 2,
   },
   {
     // The header's link goes with it: the elements behind it are lost as it is released.
@@ -152,7 +166,19 @@ const consequences = [
     code: "reverse-starts-at-header",
     program: "turnabout",
     stopped: "bound",
-    says: /, node going round 3, 2, 1, header, 4 again and again\.$/,
+    says: /, going round a loop of writeValues that does not end, at lines \d+ to \d+ of output\/write_values\.cpp: node goes round 3, 2, 1, header and 4 again and again; first stays at 4\.$/,
+  },
+  {
+    // a never moves on: each round of the merge's loop, its test and the copy under it, copies 12
+    // again.
+    code: "merge-forgets-to-advance",
+    program: "weave",
+    stopped: "bound",
+    says: new RegExp(
+      `, going round a loop of mergeLists that does not end, at lines ${mergeLine("if (a->data < b->data)")} to ` +
+        `${mergeLine("if (a->data < b->data)") + 1} of weave/mistakes/merge_forgets_to_advance\\.cpp: ` +
+        "a stays at 12 and b at 22; each of the \\d+ nodes its last 400 writes made holds 12\\.$",
+    ),
   },
 ];
 
@@ -181,7 +207,16 @@ test("each mistake's consequence at its moment: the nodes lost and the write tha
       assert.equal(last.effect, "stopped");
     }
     if (row.says) {
-      assert.match(`${last.words} ${last.stopped}`, row.says, name);
+      // Told at the run's last moment, or at the moment a step's notable write: the one of the
+      // step it names.
+      const told =
+        row.saidAt === undefined
+          ? `${last.words} ${last.stopped}`
+          : page.notable
+              .filter((each) => each.s === row.saidAt)
+              .map((each) => module.moment(each.s, each.write).words)
+              .join("\n");
+      assert.match(told, row.says, name);
     }
     if (row.stopped) {
       assert.notEqual(last.stopped, "", `${name}: its last moment says why the run stopped`);

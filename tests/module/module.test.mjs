@@ -96,16 +96,17 @@ function logOf({ memory, log }) {
 }
 
 const kReleaseSite = 0xffffffff;
+const kAllocationSite = 0xfffffffe;
+const kindOf = (site) =>
+  site === kReleaseSite ? "release" : site === kAllocationSite ? "allocation" : site >= 0x80000000 ? "log" : "access";
 
 test("a log of any capacity holds a run that fits it exactly, and stops one that needs a record more at the bound, never writing past its end", async () => {
   const lists = [[1], [2]];
   const needed = module.run("weave", lists).records;
-  const kinds = new Set(
-    logOf(module).records.map(([site]) => (site === kReleaseSite ? "release" : site >= 0x80000000 ? "log" : "access")),
-  );
+  const kinds = new Set(logOf(module).records.map(([site]) => kindOf(site)));
   assert.deepEqual(
     [...kinds].sort(),
-    ["access", "log", "release"],
+    ["access", "allocation", "log", "release"],
     "the run makes every kind of record, so each is the one past the end at some capacity",
   );
   for (let capacity = 1; capacity <= needed; capacity += 1) {
@@ -128,7 +129,7 @@ const entries = new Set(rows.filter(([kind]) => kind === "entry").map(([, number
 const exits = new Set(rows.filter(([kind]) => kind === "exit").map(([, number]) => Number(number)));
 const releases = new Set(rows.filter(([kind]) => kind === "release").map(([, number]) => Number(number)));
 
-test("the log holds only what the list code did while one of its functions ran, and each node's release once", () => {
+test("the log holds only what the list code did while one of its functions ran, each node's allocation and its release once", () => {
   for (const [program, lists] of [
     ["weave", [[3, 1], [2]]],
     ["turnabout", [[4, 5, 6]]],
@@ -138,7 +139,7 @@ test("the log holds only what the list code did while one of its functions ran, 
     let depth = 0;
     for (const [index, [site]] of records.entries()) {
       const number = site & 0x7fffffff;
-      if (site !== kReleaseSite && site >= 0x80000000) {
+      if (kindOf(site) === "log") {
         assert.ok(
           entries.has(number) || exits.has(number) || releases.has(number),
           `record ${index}: log ${number} is in the table`,
@@ -165,6 +166,11 @@ test("the log holds only what the list code did while one of its functions ran, 
     const nodes = steps.at(-1).atEnd.plan.nodes.map(({ node }) => String(node));
     assert.equal(nodes.length, lists.flat().length + (program === "weave" ? 3 + lists.flat().length : 1));
     assert.deepEqual([...released].sort(), [...nodes].sort(), `${program}: each node released once`);
+    // Every node was allocated while the list code ran, once.
+    const allocated = records.filter(([site]) => site === kAllocationSite).map(([, address]) => String(address));
+    for (const node of nodes) {
+      assert.equal(allocated.filter((address) => address === node).length, 1, `${program}: ${node} allocated once`);
+    }
   }
 });
 
