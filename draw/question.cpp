@@ -99,8 +99,16 @@ std::size_t indexOf(const std::vector<Choice>& choices, const std::string& id) {
 
 // Where the pointer the write stores is among the choices: a node of the picture, null, or else
 // a node the picture does not hold yet.
+// The choice of the node a write stored: a node of the picture, null, or a block just allocated
+// that nothing holds yet, a new node; none (past the choices) for an address that is no node's.
 std::size_t storedNode(std::vector<Choice>& choices, const Moment& before, Address stored) {
+    const bool allocated =
+        std::any_of(before.allocated.begin(), before.allocated.end(),
+                    [stored](const auto& block) { return block.first == stored; });
     if (stored != 0 && !before.nodes.contains(stored)) {
+        if (!allocated) {
+            return choices.size();
+        }
         if (indexOf(choices, "new") == choices.size()) {
             choices.push_back({"new", "a new node, not in the picture yet", ChoiceRole::New});
         }
@@ -331,9 +339,6 @@ std::optional<Question> questionAbout(const Layout& layout, const Moment& before
             question.right = indexOf(question.choices, std::to_string(observe::valueOf(stored)));
             break;
     }
-    if (question.right >= question.choices.size()) {
-        return std::nullopt;  // a head variable that holds no root's address
-    }
     return question;
 }
 
@@ -342,6 +347,11 @@ std::optional<Question> questionAbout(const Layout& layout, const Moment& before
 std::optional<Question> questionOf(const Layout& layout, const Moment& before, const Moment& after,
                                    const SiteTable& table, std::size_t row) {
     std::optional<Question> question = questionAbout(layout, before, after, table, row);
+    if (question && question->right >= question->choices.size()) {
+        // What was stored is no answer a learner could give: an address that is no node's, or a
+        // head variable's that is no root's.
+        return std::nullopt;
+    }
     if (question && question->choices.size() < 2) {
         return std::nullopt;  // a question that cannot be answered wrong is no question
     }

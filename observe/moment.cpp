@@ -466,7 +466,11 @@ const Written& apply(Moment& moment, const Record& record, const SiteTable& tabl
         }
         return !heldByName(moment, node, table) && !surelyReached(moment, node, *state);
     };
-    const bool search = mayBeLost(candidate, before) ||
+    // A store that points at a node lost reaches it again, and what it leads to: the search marks
+    // them reached.
+    const auto stored = pointer ? moment.nodes.find(written.value) : moment.nodes.end();
+    const bool reachedAgain = stored != moment.nodes.end() && stored->second.lost;
+    const bool search = reachedAgain || mayBeLost(candidate, before) ||
                         std::any_of(moment.letGo.begin(), moment.letGo.end(),
                                     [&](Address node) { return mayBeLost(node, nullptr); });
     moment.letGo.clear();
