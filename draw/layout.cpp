@@ -204,12 +204,6 @@ int laneHeight(const Lane& lane) {
            kLaneGap;
 }
 
-// How wide a lane's columns and what stands by them need the picture to be.
-int laneWidth(const Lane& lane) {
-    const int end = laneEnd(lane) + (lane.nullSpot ? kNullSpot : 0) - kGap + kMargin;
-    return std::max({end, kMargin * 2 + lane.rootLineWidth, lane.namesEnd + kMargin});
-}
-
 // The lanes one under the other, each as tall as what it shows needs, and the picture as wide.
 void stackLanes(Layout& layout) {
     int y = kMargin;
@@ -294,13 +288,19 @@ std::string valueText(const NodeState& node) {
     return node.dataKnown ? std::to_string(node.data) : "?";
 }
 
+int laneWidth(const Lane& lane) {
+    const int end = laneEnd(lane) + (lane.nullSpot ? kNullSpot : 0) - kGap + kMargin;
+    return std::max({end, kMargin * 2 + lane.rootLineWidth, lane.namesEnd + kMargin});
+}
+
 int laneEnd(const Lane& lane) {
     return lane.columns.empty() ? kMargin + kRootIndent
                                 : lane.columns.back().x + lane.columns.back().width + kGap;
 }
 
 Box boxOf(const Column& column, const NodeState& node) {
-    const int width = boxWidthOf(node);
+    // A fold's box is its whole column, its words in the value's cell.
+    const int width = column.folded > 0 ? column.width : boxWidthOf(node);
     const int left = column.x + (column.width - width) / 2;
     const int valueWidth = width - kNextCell;
     return {left, valueWidth, left + valueWidth / 2.0, left + valueWidth + kNextCell / 2.0};
@@ -464,7 +464,8 @@ Layout predictingLayoutOf(const Layout& steady, const Step& step, const Moment& 
             if (!makes(step, column.node) ||
                 std::find(reached.begin(), reached.end(), column.node) != reached.end()) {
                 layout.places[column.node] = {index, kept.size()};
-                kept.push_back({column.node, x, column.width});
+                kept.push_back(column);
+                kept.back().x = x;
                 x += column.width + kGap;
             }
         }

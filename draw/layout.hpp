@@ -48,6 +48,10 @@ struct Column {
     observe::Address node = 0;
     int x = 0;      // where its slot begins
     int width = 0;  // the wider of its box and its caption
+    // A fold (draw/fold.hpp): a run of nodes of one value drawn as one box, `node` the first of
+    // them and `last` the last, whose link leads on; how many it stands for. 0 for a node's column.
+    std::size_t folded = 0;
+    observe::Address last = 0;
 };
 
 struct Lane {
@@ -115,6 +119,9 @@ Box boxOf(const Column& column, const observe::NodeState& node);
 
 // Where a lane's columns end; its null spot comes after.
 int laneEnd(const Lane& lane);
+
+// How wide a lane's columns and what stands by them need the picture to be.
+int laneWidth(const Lane& lane);
 
 // The variables that point at one target, their names stacked under it from `firstLine` on, and
 // where the names reach.

@@ -97,6 +97,7 @@ enum class TextRole : std::uint8_t {
     Name,       // a variable's name, under what it points at
     Footer,     // a line of values: "insertNode: value = 36"
     Key,        // a line of the key
+    Fold,       // what a fold stands for: "… 4,096 more nodes holding 12"
 };
 
 struct TextRoleRow {
@@ -126,8 +127,10 @@ inline constexpr std::array kTextRoles{
                 Hue::Variable},
     TextRoleRow{TextRole::Footer, "footer", "ink", Hue::Ink, "ink", Hue::Ink, Hue::Ink},
     TextRoleRow{TextRole::Key, "key", "ink", Hue::Ink, "ink", Hue::Ink, Hue::Ink},
+    TextRoleRow{TextRole::Fold, "fold", "muted fold", Hue::Muted, "muted fold", Hue::Muted,
+                Hue::Muted},
 };
-static_assert(observe::inOrder(kTextRoles) && kTextRoles.back().kind == TextRole::Key);
+static_assert(observe::inOrder(kTextRoles) && kTextRoles.back().kind == TextRole::Fold);
 
 struct Label {
     std::string text;
@@ -164,8 +167,9 @@ struct NodePicture {
     Mark mark = Mark::Plain;
     bool released = false;
     LinkCell link = LinkCell::Points;
-    bool chosen = false;  // a learner's answer that the write did not store
-    bool stored = false;  // what the write stored, beside such an answer
+    bool chosen = false;     // a learner's answer that the write did not store
+    bool stored = false;     // what the write stored, beside such an answer
+    std::size_t folded = 0;  // for a fold, how many nodes it stands for (`node` the first)
 };
 
 struct KeyEntry {

@@ -3,14 +3,56 @@
 #include <string_view>
 #include <tuple>
 
+#include "draw/fold.hpp"
 #include "draw/planning.hpp"
 
 namespace draw::planning {
 
 using namespace geometry;
 
+namespace {
+
+// A fold: one box, its words in the value's cell, and the link of the last node it stands for.
+void placeFold(Planner& planner, const Target& at) {
+    const Column& column = planner.layout.lanes[at.lane].columns[at.column];
+    const observe::NodeState& last = planner.moment.nodes.at(column.last);
+    const LaneRows rows = rowsOf(planner.layout.lanes[at.lane]);
+    const Box box = boxOf(column, last);
+    NodePicture drawn{column.node,
+                      {foldWords(column, planner.moment),
+                       {box.valueCentre, rows.boxTop + 15.0},
+                       11,
+                       TextRole::Fold,
+                       true,
+                       true},
+                      at.lane,
+                      at.column,
+                      box.left,
+                      rows.boxTop,
+                      box.valueWidth,
+                      Mark::Plain,
+                      false,
+                      LinkCell::Points};
+    drawn.folded = column.folded;
+    if (!last.nextKnown) {
+        drawn.link = LinkCell::Unknown;
+    } else if (last.next == 0) {
+        drawn.link = LinkCell::Null;
+    } else {
+        planner.picture.dots.push_back({box.nextCentre, rows.boxTop + kBoxHeight / 2.0});
+        placeLink(planner, at, box, last, linkSetBy(planner, column.last, last));
+    }
+    planner.picture.nodes.push_back(drawn);
+}
+
+}  // namespace
+
 void placeNode(Planner& planner, const Target& at) {
     const Column& column = planner.layout.lanes[at.lane].columns[at.column];
+    if (column.folded > 0) {
+        placeFold(planner, at);
+        return;
+    }
     const auto found = planner.moment.nodes.find(column.node);
     if (found == planner.moment.nodes.end()) {
         return;  // not made yet

@@ -26,7 +26,7 @@ std::vector<Choice> nodeChoices(const Layout& layout, const Moment& before, bool
     std::vector<Choice> choices;
     for (const Lane& lane : layout.lanes) {
         for (const Column& column : lane.columns) {
-            if (before.nodes.contains(column.node)) {
+            if (column.folded == 0 && before.nodes.contains(column.node)) {
                 choices.push_back({std::to_string(column.node),
                                    choiceName(layout, before, column.node),
                                    observe::isHeader(before, column.node) ? ChoiceRole::Header

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -58,19 +59,59 @@ std::string pointedAt(const Moment& moment, Address node) {
 
 // A chain as words, from its first node: "0 → 12 → null", ending at a node already told of in
 // `told` by naming it, and at a released node, whose link is gone with it: "header (freed)".
-std::string chainWords(const Moment& moment, Address first, std::vector<Address>& told) {
-    // The nodes as observe::chainFrom walks them, to the first told of already.
-    std::string words;
-    const std::vector<Address> chain = observe::chainFrom(moment, first);
-    for (const Address node : chain) {
-        words += (words.empty() ? "" : " → ") + nameOf(moment, node);
-        if (std::find(told.begin(), told.end(), node) != told.end()) {
-            return words;
+// Words joined by `between`, after `lead` for the first.
+std::string listed(const std::vector<std::string>& words, std::string_view lead = "",
+                   std::string_view between = ", ") {
+    std::string line;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        line += i == 0 ? lead : between;
+        line += words[i];
+    }
+    return line;
+}
+
+// The names of a chain's nodes, each run of more than a few of one name (thousands, in a loop
+// that does not end) folded as a picture folds it: "12 → 12 → … 4,096 more holding 12 → 12 → 12".
+std::string joinedFolded(const std::vector<std::string>& names) {
+    constexpr std::size_t kKept = 2;
+    std::vector<std::string> parts;
+    for (std::size_t at = 0; at < names.size();) {
+        std::size_t end = at;
+        while (end < names.size() && names[end] == names[at]) {
+            ++end;
         }
-        told.push_back(node);
+        if (end - at > 2 * kKept + 2) {
+            parts.insert(parts.end(), kKept, names[at]);
+            parts.push_back("… " + withThousands(end - at - 2 * kKept) + " more nodes holding " +
+                            names[at]);
+            parts.insert(parts.end(), kKept, names[at]);
+        } else {
+            parts.insert(parts.end(), names.begin() + static_cast<std::ptrdiff_t>(at),
+                         names.begin() + static_cast<std::ptrdiff_t>(end));
+        }
+        at = end;
+    }
+    return listed(parts, "", " → ");
+}
+
+std::string chainWords(const Moment& moment, Address first, std::set<Address>& told) {
+    // The nodes as observe::chainFrom walks them, to the first told of already.
+    std::vector<std::string> names;
+    const std::vector<Address> chain = observe::chainFrom(moment, first);
+    bool toldBefore = false;
+    for (const Address node : chain) {
+        names.push_back(nameOf(moment, node));
+        if (!told.insert(node).second) {
+            toldBefore = true;
+            break;
+        }
     }
     if (chain.empty()) {
         return pointee(moment, first);
+    }
+    const std::string words = joinedFolded(names);
+    if (toldBefore) {
+        return words;
     }
     // Where the walk stopped: at a released node, a link not written, null, or a link to a node
     // already on the way (or to what is no node of the moment's).
@@ -105,30 +146,13 @@ std::string variableWords(const Moment& moment, const VariableState& state,
     return info.name;
 }
 
-// Words joined by `between`, after `lead` for the first.
-std::string listed(const std::vector<std::string>& words, std::string_view lead = "",
-                   std::string_view between = ", ") {
-    std::string line;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        line += i == 0 ? lead : between;
-        line += words[i];
-    }
-    return line;
-}
-
 // The chains of the nodes that no root reaches, each from a node that none of them links to, and
 // then what is left: a ring of nodes that only link one another. In the order of their words, not
 // of where the memory happens to hold them.
-std::vector<std::string> looseChains(const Moment& moment, std::vector<Address>& told) {
-    const auto untold = [&](Address node) {
-        return std::find(told.begin(), told.end(), node) == told.end();
-    };
-    const auto linkedTo = [&](Address node) {
-        return std::any_of(moment.nodes.begin(), moment.nodes.end(), [&](const auto& other) {
-            return !other.second.released && other.second.nextKnown && other.second.next == node &&
-                   other.first != node;
-        });
-    };
+std::vector<std::string> looseChains(const Moment& moment, std::set<Address>& told) {
+    const auto untold = [&](Address node) { return !told.contains(node); };
+    // Whether a link of another node not released leads to it, as the node counts them.
+    const auto linkedTo = [&](Address node) { return moment.nodes.at(node).inbound > 0; };
     std::vector<std::string> loose;
     for (const bool ringsToo : {false, true}) {
         for (const auto& entry : moment.nodes) {
@@ -353,7 +377,8 @@ std::string stoppedWords(const Moment& after, const SiteTable& table, const Sour
            "or corrupt memory";
 }
 
-// 65536 as "65,536".
+}  // namespace
+
 std::string withThousands(std::size_t number) {
     const std::string digits = std::to_string(number);
     std::string grouped;
@@ -365,6 +390,8 @@ std::string withThousands(std::size_t number) {
     }
     return grouped;
 }
+
+namespace {
 
 // What the run left unreleased at its end, after its last step: "At the run's end, 4 nodes were
 // never released: 4, 3, 2 and 1." Empty for a run that released every node, or did not end.
@@ -472,7 +499,7 @@ std::string nameOf(const Moment& moment, Address node) {
 
 std::string textOf(const Moment& moment, const SiteTable* table) {
     std::vector<std::string> lines;
-    std::vector<Address> told;
+    std::set<Address> told;
     std::transform(
         moment.roots.begin(), moment.roots.end(), std::back_inserter(lines),
         [&](const Root& root) { return root.name + " → " + chainWords(moment, root.value, told); });

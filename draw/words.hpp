@@ -25,6 +25,9 @@ std::string valueSubject(const observe::Moment& after);
 // Whether that write is the one that gives a node just made its first value.
 bool intoNewNode(const observe::Moment& after);
 
+// 65536 as "65,536".
+std::string withThousands(std::size_t number);
+
 // "1st", "2nd", "3rd", "4th", "11th", "21st".
 std::string ordinal(std::size_t position);
 

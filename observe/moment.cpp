@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <unordered_set>
 #include <utility>
 
 namespace observe {
@@ -287,7 +288,10 @@ Moment snapshot(std::vector<Root> roots, bool (*readable)(Address)) {
 
 std::vector<Address> chainFrom(const Moment& moment, Address first) {
     std::vector<Address> chain;
-    for (Address at = first; at != 0 && std::find(chain.begin(), chain.end(), at) == chain.end();) {
+    // A chain may be thousands of nodes long, in a loop without end.
+    std::unordered_set<Address> met;
+    met.reserve(moment.nodes.size());
+    for (Address at = first; at != 0 && met.insert(at).second;) {
         const auto node = moment.nodes.find(at);
         if (node == moment.nodes.end()) {
             break;

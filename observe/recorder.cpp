@@ -67,7 +67,7 @@ bool inheritFrom(Moment& start, const Moment& before) {
 // is) was lost at the latest such return, and the rest by the store.
 void findReturnLosses(Run& run, const Step& step, const SiteTable& table) {
     struct Exit {
-        std::size_t record;
+        std::size_t record;  // cppcheck-suppress unusedStructMember; read through an iterator
         std::vector<Address> letGo;
     };
     std::vector<Exit> pending;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/fold.hpp"
 #include "draw/svg_picture.hpp"
 #include "observe/program_output.hpp"
 #include "observe/trace.hpp"
@@ -60,8 +61,14 @@ const draw::Layout& layoutAt(std::size_t step) {
 }  // namespace
 
 draw::Layout layoutFor(std::size_t step, const observe::Moment& moment, bool predicting) {
-    return predicting ? draw::predictingLayoutOf(layoutAt(step), lastRun.steps[step], moment)
-                      : layoutAt(step);
+    const draw::Layout& steady = layoutAt(step);
+    if (draw::folds(steady)) {
+        // Folded first: what a predicting learner's picture moves apart is what the moment holds,
+        // which a fold never hides.
+        const draw::Layout folded = draw::foldedLayoutOf(steady, moment, sites());
+        return predicting ? draw::predictingLayoutOf(folded, lastRun.steps[step], moment) : folded;
+    }
+    return predicting ? draw::predictingLayoutOf(steady, lastRun.steps[step], moment) : steady;
 }
 
 const draw::Picture& pictureOf(std::size_t step, MomentCache& entry, const draw::Answer* answer,
@@ -82,8 +89,8 @@ const draw::Picture& pictureOf(std::size_t step, MomentCache& entry, const draw:
     return *entry.picture;
 }
 
-std::string pictureName(const std::string& words, const observe::Moment& moment) {
-    return words + " " + draw::inOneLine(draw::textOf(moment, sites()));
+std::string pictureName(const std::string& words, const std::string& text) {
+    return words + " " + draw::inOneLine(text);
 }
 
 void writeSource(Json& json, const std::optional<draw::SourcePlace>& place) {
@@ -129,13 +136,14 @@ const char* momentJson(std::int32_t step, std::int32_t write, const draw::Answer
     MomentCache& entry = momentAt(s, w);
     const observe::Moment& now = entry.moment;
     const std::string words = wordsOf(*chosen, now);
+    const std::string text = draw::textOf(now, sites());
     const draw::Picture& picture = pictureOf(s, entry, answer, predicting);
     Json json(handed);
     json.open('{')
         .field("words", words)
-        .field("picture", draw::toSvg(picture, pictureName(words, now), false))
+        .field("picture", draw::toSvg(picture, pictureName(words, text), false))
         .field("key", draw::keyHtml(picture))
-        .field("text", draw::textOf(now, sites()))
+        .field("text", text)
         .field("output", observe::outputAt(lastRun, *chosen, w));
     writeSource(json, sourceAt(*chosen, now));
     json.field("stack", hasObservedWrites(*chosen) ? draw::callStack(now, *table) : "")
@@ -161,7 +169,7 @@ const char* momentJson(std::int32_t step, std::int32_t write, const draw::Answer
     }
     json.close(']');
     if (answer != nullptr) {
-        json.field("saved", draw::toSvg(picture, pictureName(words, now), true));
+        json.field("saved", draw::toSvg(picture, pictureName(words, text), true));
     }
     json.close('}');
     return handed.c_str();
@@ -207,6 +215,7 @@ const char* savedPicture(std::int32_t step, std::int32_t write, std::int32_t pre
     }
     const auto s = static_cast<std::size_t>(step);
     MomentCache& entry = momentAt(s, static_cast<std::size_t>(write));
-    return handOver(draw::toSvg(pictureOf(s, entry, nullptr, predicting != 0),
-                                pictureName(wordsOf(*chosen, entry.moment), entry.moment), true));
+    return handOver(draw::toSvg(
+        pictureOf(s, entry, nullptr, predicting != 0),
+        pictureName(wordsOf(*chosen, entry.moment), draw::textOf(entry.moment, sites())), true));
 }

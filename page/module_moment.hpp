@@ -34,7 +34,7 @@ const draw::Picture& pictureOf(std::size_t step, MomentCache& entry, const draw:
                                bool predicting);
 
 // A picture's name, for people who cannot see it: what the write did, then the lists.
-std::string pictureName(const std::string& words, const observe::Moment& moment);
+std::string pictureName(const std::string& words, const std::string& text);
 
 // The write's place in the source, as "source": null where nothing was observed.
 void writeSource(draw::Json& json, const std::optional<draw::SourcePlace>& place);

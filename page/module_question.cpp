@@ -98,12 +98,13 @@ const char* question(std::int32_t step, std::int32_t write, const char* level,
         .field("right", draw::rightWords(asked))
         .field("why", why);
     writeSource(json, waiting->place);
+    const std::string text = draw::textOf(waiting->before, sites());
     json.key("before")
         .open('{')
         .field("words", said)
-        .field("picture", draw::toSvg(waiting->picture, pictureName(said, waiting->before), false))
+        .field("picture", draw::toSvg(waiting->picture, pictureName(said, text), false))
         .field("key", draw::keyHtml(waiting->picture))
-        .field("text", draw::textOf(waiting->before, sites()))
+        .field("text", text)
         .field("output",
                observe::outputAt(lastRun, lastRun.steps[static_cast<std::size_t>(step)], w))
         .field("stack", draw::callStack(waiting->before, *table))

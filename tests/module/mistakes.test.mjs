@@ -141,6 +141,16 @@ const consequences = [
     stopped: "bound",
   },
   {
+    // On no values the loop's test reads through current, null from the start: only
+    // current->next is read, and the stop says so.
+    code: "reverse-stops-one-early",
+    program: "turnabout",
+    values: [[]],
+    stopped: "null",
+    at: ["turnabout/mistakes/reverse_stops_one_early.cpp", "while (current->next != nullptr) {"],
+    says: /: the run stops at a read through null \(the line reads `current->next`, and current is null\)/,
+  },
+  {
     code: "insert-walks-off-end",
     program: "weave",
     stopped: "null",
@@ -310,4 +320,32 @@ test("a write to a released node is stopped before it lands: the picture at the 
   const freed = (plan) => plan.nodes.filter((node) => node.released).map((node) => [node.node, node.link]);
   assert.deepEqual(freed(stop), freed(before), "no released node's link changed at the stop");
   assert.ok(freed(stop).length > 0);
+});
+
+test("a pointer given a link never written holds no node: it is told and drawn as what it is, and no new node appears", () => {
+  for (const [program, values] of [
+    ["turnabout", own.turnabout],
+    ["weave", [[], []]],
+  ]) {
+    const ran = module.run(program, values, "create-node-leaves-link");
+    const moments = momentsOf(module, ran);
+    const taken = moments.find(({ moment }) =>
+      / takes the link of .*, which createNode never set: it holds no node's address\.$/.test(moment.words),
+    );
+    assert.ok(taken, `${program}: the write that takes the link`);
+    const { s, w, moment } = taken;
+    const name = /: (\w+) takes the link/.exec(moment.words)[1];
+    assert.ok(moment.text.includes(`${name} → ?`), `${program}: ${moment.text}`);
+    const plan = module.plan(s, w);
+    const before = module.plan(s, Math.max(0, w - 1));
+    assert.equal(plan.nodes.length, before.nodes.length, `${program}: no node where none was made`);
+    assert.ok(
+      !plan.labels.some(({ role, text }) => role === "name" && text === name),
+      `${program}: ${name} has no arrow`,
+    );
+    assert.ok(
+      !plan.key.some(({ mark }) => mark === "new") || ran.steps[s].code.includes("createNode"),
+      `${program}: the key tells of no new node`,
+    );
+  }
 });

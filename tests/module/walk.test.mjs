@@ -1,0 +1,70 @@
+// Every moment of every mistake, on each input its tests use, walked in order from the first write
+// to the last, as Next write walks it: a run that loops until the record bound is reached to its
+// end, the module's memory stays bounded however long the walk, and every picture stays small, its
+// long rows folded.
+import assert from "node:assert/strict";
+import { describe, it } from "node:test";
+import { openModule } from "./module.mjs";
+
+const { facts } = await openModule();
+// The programs' own values, and the inputs the mistakes' other tests use.
+const inputs = {
+  weave: [
+    facts.values.weave,
+    [[], []],
+    [
+      [3, 1, 2, 2],
+      [2, 0, -7],
+    ],
+  ],
+  turnabout: [facts.values.turnabout, [[]], [[1, 2, 3]]],
+};
+
+// The most memory the module may take while a run is walked, and the most elements a picture may
+// draw: a picture at the cap, unfolded, draws some three hundred.
+const memoryBound = 6 << 20;
+const elementBound = 400;
+
+describe("every mistake walked to its end", { concurrency: true }, () => {
+  for (const code of facts.codes) {
+    for (const program of code.programs) {
+      for (const lists of inputs[program]) {
+        it(`${code.id} in ${program} on ${JSON.stringify(lists)}`, async () => {
+          const module = await openModule();
+          const ran = module.run(program, lists, code.id);
+          let widest = 0;
+          ran.steps.forEach(({ writes }, s) => {
+            for (let w = 0; w < Math.max(1, writes); w += 1) {
+              const { picture } = module.moment(s, w);
+              const elements = (picture.match(/</g) ?? []).length;
+              widest = Math.max(widest, elements);
+              assert.ok(elements <= elementBound, `step ${s + 1} write ${w + 1}: ${elements} elements`);
+            }
+          });
+          const last = ran.steps.length - 1;
+          const end = module.moment(last, Math.max(0, ran.steps[last].writes - 1));
+          assert.equal(end.stopped !== "", ran.stopped !== null, "the last moment says whether the run stopped");
+          assert.ok(
+            module.memory.buffer.byteLength <= memoryBound,
+            `the module took ${module.memory.buffer.byteLength} bytes (${widest} elements at most)`,
+          );
+        });
+      }
+    }
+  }
+});
+
+it("a row of thousands of nodes of one value is folded, in the picture and in words, saying how many", async () => {
+  const module = await openModule();
+  const ran = module.run("weave", facts.values.weave, "merge-forgets-to-advance");
+  const last = ran.steps.length - 1;
+  const writes = ran.steps[last].writes;
+  const plan = module.plan(last, writes - 1);
+  const [folded] = plan.nodes.filter((node) => node.value.role === "fold");
+  assert.ok(folded, "a fold among the nodes");
+  const count = Number(/^… ([\d,]+) more nodes holding 12$/.exec(folded.value.text)?.[1].replaceAll(",", ""));
+  const shown = plan.nodes.filter((node) => node.lane === folded.lane && node !== folded).length;
+  const inRow = /listC → (.*) → null/.exec(module.moment(last, writes - 1).text)[1];
+  assert.match(inRow, /… [\d,]+ more nodes holding 12/, "the words fold the row too");
+  assert.ok(count > 1000 && shown < 12, `${count} folded, ${shown} drawn`);
+});
