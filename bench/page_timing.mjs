@@ -4,7 +4,9 @@
 // Next write to the new picture over every write of the run, with Predict off and with it asking
 // about every write (Next write to the question's picture, and Show the write to the write's); the
 // memory a run at the cap keeps: the modules' memory and the script's heap; and Next write at the
-// cap on each classic mistake of both programs (20 values a list), over its first 2,000 writes.
+// cap on each classic mistake of both programs (20 values a list), over every write of its run to
+// its end (a run that loops stops at the record bound, some twenty thousand writes on), clicked in
+// the page itself, with the module's memory at the end.
 // Prints the figures; fails on nothing but an error.
 //
 //   node bench/page_timing.mjs [PAGE] [RUNS]      (defaults: docs/lists.html 9)
@@ -138,6 +140,29 @@ await page.goto(`${url}#a=${capValues}&b=${capValues}&weave-predict=writes`);
 await weave.getByText("Step 1 of 46", { exact: true }).waitFor();
 const predicting = await walk("weave");
 
+// Next write clicked in the page itself, from the moment shown to the run's end, each click timed to
+// its new picture: a run that loops to the record bound has some twenty thousand writes, too many
+// for a round trip to the browser each. Gives the times, and the module's memory at the end.
+const walkInPage = (program) =>
+  page.evaluate(async (shownIn) => {
+    const section = document.querySelector(`section[data-program="${shownIn}"]`);
+    const box = section.querySelector(".picture");
+    const next = [...section.querySelectorAll("button")].find((b) => b.textContent === "Next write");
+    const times = [];
+    while (next.getAttribute("aria-disabled") !== "true") {
+      const shown = new Promise((done) => {
+        new MutationObserver((_, observer) => {
+          observer.disconnect();
+          done(performance.now());
+        }).observe(box, { childList: true });
+      });
+      const start = performance.now();
+      next.click();
+      times.push((await shown) - start);
+    }
+    return { times, memory: Math.max(...window.memories.map((memory) => memory.buffer.byteLength)) };
+  }, program);
+
 // Each mistake, on 20 values a list.
 const mistakes = [];
 for (const program of ["weave", "turnabout"]) {
@@ -149,7 +174,7 @@ for (const program of ["weave", "turnabout"]) {
     const fields = program === "weave" ? `a=${capValues}&b=${capValues}` : `values=${capValues}`;
     await page.goto(`${url}#${fields}&${program}-code=${code}`);
     await section.getByText(/^Step 1 of \d+$/).waitFor();
-    mistakes.push([`${program} ${code}`, (await walk(program, 2000)).next]);
+    mistakes.push([`${program} ${code}`, await walkInPage(program)]);
   }
 }
 await browser.close();
@@ -178,8 +203,9 @@ console.log(
     ` (at most ${ms(Math.max(...predicting.next))}); Show the write ${ms(median(predicting.reveal))}` +
     ` median of ${predicting.reveal.length} (at most ${ms(Math.max(...predicting.reveal))})`,
 );
-for (const [name, times] of mistakes) {
+for (const [name, { times, memory }] of mistakes) {
   console.log(
-    `Next write, ${name}: ${ms(median(times))} median of ${times.length} writes (at most ${ms(Math.max(...times))})`,
+    `Next write, ${name}: ${ms(median(times))} median of ${times.length} writes to its end` +
+      ` (at most ${ms(Math.max(...times))}), module ${kib(memory)}`,
   );
 }

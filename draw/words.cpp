@@ -856,7 +856,7 @@ std::string stopWords(const Run& run, const SiteTable& table) {
         return words + ".";
     }
     const FunctionInfo& loop = table.functions[runaway.function];
-    words += ", going round a loop of " + loop.name + " that does not end, at line";
+    words += ", and went on round a loop of " + loop.name + ", at line";
     words += runaway.firstLine == runaway.lastLine ? " " + std::to_string(runaway.firstLine)
                                                    : "s " + std::to_string(runaway.firstLine) +
                                                          " to " + std::to_string(runaway.lastLine);

@@ -176,7 +176,7 @@ const consequences = [
     code: "reverse-starts-at-header",
     program: "turnabout",
     stopped: "bound",
-    says: /, going round a loop of writeValues that does not end, at lines \d+ to \d+ of output\/write_values\.cpp: node goes round 3, 2, 1, header and 4 again and again; first stays at 4\.$/,
+    says: /, and went on round a loop of writeValues, at lines \d+ to \d+ of output\/write_values\.cpp: node goes round 3, 2, 1, header and 4 again and again; first stays at 4\.$/,
   },
   {
     // a never moves on: each round of the merge's loop, its test and the copy under it, copies 12
@@ -185,7 +185,7 @@ const consequences = [
     program: "weave",
     stopped: "bound",
     says: new RegExp(
-      `, going round a loop of mergeLists that does not end, at lines ${mergeLine("if (a->data < b->data)")} to ` +
+      `, and went on round a loop of mergeLists, at lines ${mergeLine("if (a->data < b->data)")} to ` +
         `${mergeLine("if (a->data < b->data)") + 1} of weave/mistakes/merge_forgets_to_advance\\.cpp: ` +
         "a stays at 12 and b at 22; each of the \\d+ nodes its last 400 writes made holds 12\\.$",
     ),
