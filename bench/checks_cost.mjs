@@ -19,7 +19,7 @@ async function open(folder) {
     lists,
     observer,
     sites,
-    sources: listSources(sites, resolve(".")),
+    sources: listSources(sites, resolve("."), resolve(folder, "..")),
     memoryPages: JSON.parse(readFileSync(`${folder}/memory.json`, "utf8")),
   });
 }

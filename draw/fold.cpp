@@ -3,7 +3,6 @@
 #include "draw/fold.hpp"
 
 #include <algorithm>
-#include <set>
 #include <vector>
 
 #include "draw/words.hpp"
@@ -26,29 +25,29 @@ constexpr int kNamesPast = 12 * kWordGlyph;
 
 // The nodes that matter at `moment`: what a root or a variable holds, what this write wrote,
 // stored, let go of or lost, each with the node its link leads to.
-std::set<Address> anchorsOf(const Moment& moment, const observe::SiteTable* table) {
-    std::set<Address> anchors;
+// (A few: a list's worth of variables and roots.)
+std::vector<Address> anchorsOf(const Moment& moment, const observe::SiteTable* table) {
+    std::vector<Address> anchors;
     for (const observe::Root& root : moment.roots) {
-        anchors.insert(root.value);
+        anchors.push_back(root.value);
     }
     if (table != nullptr) {
         for (const observe::Frame& frame : moment.frames) {
             for (const observe::VariableState& state : observe::liveVariables(frame, *table)) {
-                anchors.insert(state.value);
+                anchors.push_back(state.value);
             }
         }
     }
     const observe::Written& written = moment.written;
-    anchors.insert({written.address, written.value, written.before});
-    anchors.insert(moment.justLost.begin(), moment.justLost.end());
-    std::set<Address> after;
-    for (const Address node : anchors) {
-        const auto found = moment.nodes.find(node);
+    anchors.insert(anchors.end(), {written.address, written.value, written.before});
+    anchors.insert(anchors.end(), moment.justLost.begin(), moment.justLost.end());
+    const std::size_t held = anchors.size();
+    for (std::size_t at = 0; at < held; ++at) {
+        const auto found = moment.nodes.find(anchors[at]);
         if (found != moment.nodes.end() && found->second.nextKnown) {
-            after.insert(found->second.next);
+            anchors.push_back(found->second.next);
         }
     }
-    anchors.insert(after.begin(), after.end());
     return anchors;
 }
 
@@ -82,7 +81,10 @@ Layout foldedLayoutOf(const Layout& steady, const Moment& moment, const observe:
     layout.explains = steady.explains;
     layout.looseLane = steady.looseLane;
     layout.targetsTop = steady.targetsTop;
-    const std::set<Address> anchors = anchorsOf(moment, table);
+    const std::vector<Address> anchors = anchorsOf(moment, table);
+    const auto anchored = [&](Address node) {
+        return std::find(anchors.begin(), anchors.end(), node) != anchors.end();
+    };
     for (std::size_t index = 0; index < layout.lanes.size(); ++index) {
         Lane& lane = layout.lanes[index];
         if (lane.columns.size() <= kFoldAbove) {
@@ -110,7 +112,7 @@ Layout foldedLayoutOf(const Layout& steady, const Moment& moment, const observe:
             // The run of like nodes that nothing holds from here on.
             std::size_t end = at;
             const NodeState& first = moment.nodes.at(there[at].node);
-            while (end < there.size() && !anchors.contains(there[end].node) &&
+            while (end < there.size() && !anchored(there[end].node) &&
                    alike(first, moment.nodes.at(there[end].node))) {
                 ++end;
             }

@@ -1,8 +1,7 @@
 #include "draw/json.hpp"
 
-#include <array>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 
 namespace draw {
 
@@ -40,9 +39,10 @@ Json& Json::string(std::string_view value) {
         } else if (c == '\n') {
             text += "\\n";
         } else if (byte < 0x20U) {
-            std::array<char, 8> escape{};
-            std::snprintf(escape.data(), escape.size(), "\\u%04x", byte);
-            text += escape.data();
+            constexpr std::string_view kDigits = "0123456789abcdef";
+            text += "\\u00";
+            text += kDigits[byte >> 4U];
+            text += kDigits[byte & 0xFU];
         } else {
             text += c;
         }
@@ -57,18 +57,21 @@ Json& Json::number(std::int64_t value) {
     return *this;
 }
 
-Json& Json::number(double value) {
-    separate();
+std::string inTenths(double value) {
     const long long tenths = std::llround(value * 10);
     // Between -1 and 0 the whole part is 0, which carries no sign of its own.
-    if (tenths < 0 && tenths / 10 == 0) {
-        text += '-';
-    }
+    std::string text = tenths < 0 && tenths / 10 == 0 ? "-" : "";
     text += std::to_string(tenths / 10);
     if (tenths % 10 != 0) {
         text += '.';
         text += static_cast<char>('0' + std::llabs(tenths % 10));
     }
+    return text;
+}
+
+Json& Json::number(double value) {
+    separate();
+    text += inTenths(value);
     return *this;
 }
 

@@ -10,6 +10,10 @@
 // of its object or array; nothing checks that keys and values alternate, which the writers keep to.
 namespace draw {
 
+// A number to a tenth, without a fraction where it has none: "12", "-0.5", "3.2". How the JSON
+// writes every number that is not whole, and the pictures their coordinates.
+std::string inTenths(double value);
+
 struct Json {
     explicit Json(std::string& into) : text(into) { text.clear(); }
 

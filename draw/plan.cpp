@@ -2,23 +2,14 @@
 #include "draw/plan.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <cstdio>
+
+#include "draw/json.hpp"
 
 namespace draw {
 
 using namespace geometry;
 
-std::string coordinate(double value) {
-    const long tenths = std::lround(value * 10);
-    if (tenths % 10 == 0) {
-        return std::to_string(tenths / 10);
-    }
-    std::array<char, 32> text{};
-    std::snprintf(text.data(), text.size(), "%.1f", static_cast<double>(tenths) / 10);
-    return text.data();
-}
+std::string coordinate(double value) { return inTenths(value); }
 
 Area Area::joined(const Area& other) const {
     return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),

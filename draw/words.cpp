@@ -4,7 +4,6 @@
 #include <array>
 #include <cctype>
 #include <cstddef>
-#include <cstdio>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -94,18 +93,35 @@ std::string joinedFolded(const std::vector<std::string>& names) {
     return listed(parts, "", " → ");
 }
 
-std::string chainWords(const Moment& moment, Address first, std::set<Address>& told) {
+// The nodes told of already, kept sorted: a list may hold thousands.
+struct Told {
+    std::vector<Address> nodes;
+
+    [[nodiscard]] bool has(Address node) const {
+        return std::binary_search(nodes.begin(), nodes.end(), node);
+    }
+    void add(const std::vector<Address>& more) {
+        const auto middle = static_cast<std::ptrdiff_t>(nodes.size());
+        nodes.insert(nodes.end(), more.begin(), more.end());
+        std::sort(nodes.begin() + middle, nodes.end());
+        std::inplace_merge(nodes.begin(), nodes.begin() + middle, nodes.end());
+    }
+};
+
+std::string chainWords(const Moment& moment, Address first, Told& told) {
     // The nodes as observe::chainFrom walks them, to the first told of already.
     std::vector<std::string> names;
-    const std::vector<Address> chain = observe::chainFrom(moment, first);
+    std::vector<Address> chain = observe::chainFrom(moment, first);
     bool toldBefore = false;
-    for (const Address node : chain) {
-        names.push_back(nameOf(moment, node));
-        if (!told.insert(node).second) {
+    for (std::size_t at = 0; at < chain.size(); ++at) {
+        names.push_back(nameOf(moment, chain[at]));
+        if (told.has(chain[at])) {
             toldBefore = true;
+            chain.resize(at);
             break;
         }
     }
+    told.add(chain);
     if (chain.empty()) {
         return pointee(moment, first);
     }
@@ -149,8 +165,8 @@ std::string variableWords(const Moment& moment, const VariableState& state,
 // The chains of the nodes that no root reaches, each from a node that none of them links to, and
 // then what is left: a ring of nodes that only link one another. In the order of their words, not
 // of where the memory happens to hold them.
-std::vector<std::string> looseChains(const Moment& moment, std::set<Address>& told) {
-    const auto untold = [&](Address node) { return !told.contains(node); };
+std::vector<std::string> looseChains(const Moment& moment, Told& told) {
+    const auto untold = [&](Address node) { return !told.has(node); };
     // Whether a link of another node not released leads to it, as the node counts them.
     const auto linkedTo = [&](Address node) { return moment.nodes.at(node).inbound > 0; };
     std::vector<std::string> loose;
@@ -370,9 +386,12 @@ std::string stoppedWords(const Moment& after, const SiteTable& table, const Sour
             return words + ": its memory is no node any more";
         }
     }
-    std::array<char, 16> hex{};
-    std::snprintf(hex.data(), hex.size(), "0x%08x", static_cast<unsigned>(address));
-    return "the run stops at a " + access + " at " + hex.data() +
+    std::string hex = "0x";
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        hex += "0123456789abcdef"[(static_cast<unsigned>(address) >> static_cast<unsigned>(shift)) &
+                                  0xFU];
+    }
+    return "the run stops at a " + access + " at " + hex +
            ", which is no node of the list code's, nor its stack, where a native run would crash "
            "or corrupt memory";
 }
@@ -499,7 +518,7 @@ std::string nameOf(const Moment& moment, Address node) {
 
 std::string textOf(const Moment& moment, const SiteTable* table) {
     std::vector<std::string> lines;
-    std::set<Address> told;
+    Told told;
     std::transform(
         moment.roots.begin(), moment.roots.end(), std::back_inserter(lines),
         [&](const Root& root) { return root.name + " → " + chainWords(moment, root.value, told); });

@@ -14,14 +14,18 @@
 
 // NOLINTBEGIN(cppcoreguidelines-macro-usage,bugprone-macro-parentheses): the list is an X-macro
 
-// Each mistake's function, with the type of the function it replaces; its file in a mistakes/
-// folder defines it.
+// Each mistake's and each order's function, with the type of the function it replaces; its file in
+// a mistakes/ folder, or the order's in the build's, defines it.
 #define LISTDEMO_MISTAKE(programs, id, words, function, replaces, correctFile, space, file, \
                          changes)                                                           \
     namespace space {                                                                       \
     decltype(replaces) function;                                                            \
     }
+#define LISTDEMO_ORDER(programs, id, function, replaces, correctFile, space, file) \
+    LISTDEMO_MISTAKE(programs, id, "", function, replaces, correctFile, space, file, 0)
 #include "observe/mistakes.def"
+#include "observe/orders.def"
+#undef LISTDEMO_ORDER
 #undef LISTDEMO_MISTAKE
 
 namespace observe {
@@ -32,19 +36,54 @@ constexpr bool inProgram(std::string_view programs, std::string_view program) {
     return programs.find(program) != std::string_view::npos;
 }
 
-constexpr std::array kMistakes{
+// The mistakes, then the orders.
+constexpr std::array kReplacements{
 #define LISTDEMO_MISTAKE(programs, id, words, function, replaces, correctFile, space, file, \
                          changes)                                                           \
-    Mistake{id,                                                                             \
-            words,                                                                          \
-            file,                                                                           \
-            #function,                                                                      \
-            correctFile,                                                                    \
-            inProgram(programs, "weave"),                                                   \
-            inProgram(programs, "turnabout"),                                               \
-            #space "::" #function},
+    Replacement{id,                                                                         \
+                words,                                                                      \
+                file,                                                                       \
+                #function,                                                                  \
+                correctFile,                                                                \
+                inProgram(programs, "weave"),                                               \
+                inProgram(programs, "turnabout"),                                           \
+                #space "::" #function,                                                      \
+                false},
+#define LISTDEMO_ORDER(programs, id, function, replaces, correctFile, space, file) \
+    Replacement{id,                                                                \
+                "",                                                                \
+                file,                                                              \
+                #function,                                                         \
+                correctFile,                                                       \
+                inProgram(programs, "weave"),                                      \
+                inProgram(programs, "turnabout"),                                  \
+                #space "::" #function,                                             \
+                true},
 #include "observe/mistakes.def"
+#include "observe/orders.def"
+#undef LISTDEMO_ORDER
 #undef LISTDEMO_MISTAKE
+};
+
+constexpr std::size_t kMistakeCount =
+    static_cast<std::size_t>(std::count_if(kReplacements.begin(), kReplacements.end(),
+                                           [](const Replacement& code) { return !code.order; }));
+
+// The orders that do not compile, after an entry that stands for none, so that the table is there
+// however many there are.
+constexpr std::array kOrderErrors{
+    OrderError{"", 0, ""},
+#define LISTDEMO_ORDER_ERROR(id, line, words) OrderError{id, line, words},
+#include "observe/order_errors.def"
+#undef LISTDEMO_ORDER_ERROR
+};
+
+constexpr std::array kOrderLines{
+#define LISTDEMO_ORDER_LINE(programs, function, position, text)                                    \
+    OrderLine{#function, inProgram(programs, "weave"), inProgram(programs, "turnabout"), position, \
+              text},
+#include "observe/order_lines.def"
+#undef LISTDEMO_ORDER_LINE
 };
 
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): the code chosen between calls
@@ -54,17 +93,21 @@ constexpr std::array kMistakes{
 template <auto correct>
 constinit decltype(correct) replacement = nullptr;
 
-const Mistake* chosen = nullptr;
+const Replacement* chosen = nullptr;
 
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
-// For each mistake, in the list's order: routes the calls of the function it replaces to it
-// (`use`), or back to the list code's own.
-constexpr std::array<void (*)(bool use), kMistakes.size()> kRoutes{
+// For each mistake and order, in kReplacements' order: routes the calls of the function it
+// replaces to it (`use`), or back to the list code's own.
+constexpr std::array<void (*)(bool use), kReplacements.size()> kRoutes{
 #define LISTDEMO_MISTAKE(programs, id, words, function, replaces, correctFile, space, file, \
                          changes)                                                           \
     [](bool use) { replacement<& replaces> = use ? &space::function : nullptr; },
+#define LISTDEMO_ORDER(programs, id, function, replaces, correctFile, space, file) \
+    LISTDEMO_MISTAKE(programs, id, "", function, replaces, correctFile, space, file, 0)
 #include "observe/mistakes.def"
+#include "observe/orders.def"
+#undef LISTDEMO_ORDER
 #undef LISTDEMO_MISTAKE
 };
 
@@ -72,30 +115,35 @@ constexpr std::array<void (*)(bool use), kMistakes.size()> kRoutes{
 // to `own`, the list code's own.
 template <auto correct, typename... Arguments>
 decltype(auto) call(decltype(correct) own, Arguments... arguments) {
-    const auto mistake = replacement<correct>;
-    return mistake != nullptr ? mistake(arguments...) : own(arguments...);
+    const auto chosenFunction = replacement<correct>;
+    return chosenFunction != nullptr ? chosenFunction(arguments...) : own(arguments...);
 }
 
-std::size_t indexOf(const Mistake* mistake) {
-    return static_cast<std::size_t>(mistake - kMistakes.data());
+std::size_t indexOf(const Replacement* code) {
+    return static_cast<std::size_t>(code - kReplacements.data());
 }
 
 }  // namespace
 
-std::span<const Mistake> mistakes() { return kMistakes; }
+std::span<const Replacement> mistakes() { return std::span(kReplacements).first(kMistakeCount); }
 
-const Mistake* findMistake(std::string_view id) {
-    const auto* const found =
-        std::find_if(kMistakes.begin(), kMistakes.end(),
-                     [id](const Mistake& mistake) { return mistake.id == id; });
-    return found == kMistakes.end() ? nullptr : found;
+std::span<const Replacement> orders() { return std::span(kReplacements).subspan(kMistakeCount); }
+
+const Replacement* findCode(std::string_view id) {
+    const auto* const found = std::find_if(kReplacements.begin(), kReplacements.end(),
+                                           [id](const Replacement& code) { return code.id == id; });
+    return found == kReplacements.end() ? nullptr : found;
 }
 
-void useCode(const Mistake* mistake) {
+std::span<const OrderError> orderErrors() { return std::span(kOrderErrors).subspan(1); }
+
+std::span<const OrderLine> orderLines() { return kOrderLines; }
+
+void useCode(const Replacement* code) {
     if (chosen != nullptr) {
         kRoutes.at(indexOf(chosen))(false);
     }
-    chosen = mistake;
+    chosen = code;
     if (chosen != nullptr) {
         kRoutes.at(indexOf(chosen))(true);
     }

@@ -11,13 +11,14 @@
 // taken out of the text again, which binaryen's wasm-as then assembles: the module observes the
 // list code alone, and runs everything else at full speed.
 //
-//   node instrument.mjs WASM_OPT WASM_AS LLVM_DWARFDUMP MODULE OBSERVED SITES
+//   node instrument.mjs WASM_OPT WASM_AS LLVM_DWARFDUMP MODULE OBSERVED SITES BUILD_ROOT
+//   (BUILD_ROOT: the build's folder, where it made the learner's orders of the list code's lines)
 
 import { execFileSync } from "node:child_process";
-import { readFileSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 
-const [wasmOpt, wasmAs, dwarfdump, modulePath, observedPath, sitesPath] = process.argv.slice(2);
+const [wasmOpt, wasmAs, dwarfdump, modulePath, observedPath, sitesPath, buildRoot] = process.argv.slice(2);
 // The module exports its stack pointer, a mutable global, as the page's build links it.
 const features = ["--enable-mutable-globals"];
 const passes = ["-g", ...features, "--log-execution", "--instrument-memory"];
@@ -182,7 +183,8 @@ if (functions.length === 0) {
 // The line of the brace that closes a function, from the line of its declaration: the line table
 // ends at its last statement, and the page shows the whole function.
 function closingLine(file, firstLine) {
-  const lines = readFileSync(`${sourceRoot}${file}`, "utf8").split("\n");
+  const path = existsSync(`${sourceRoot}${file}`) ? `${sourceRoot}${file}` : `${buildRoot}/${file}`;
+  const lines = readFileSync(path, "utf8").split("\n");
   let depth = 0;
   for (let number = firstLine; number <= lines.length; number += 1) {
     const code = lines[number - 1].replace(/"(\\.|[^"\\])*"|'(\\.|[^'\\])*'/g, "").replace(/\/\/.*$/, "");

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
-#include <unordered_set>
 #include <utility>
 
 namespace observe {
@@ -287,21 +286,51 @@ Moment snapshot(std::vector<Root> roots, bool (*readable)(Address)) {
 }
 
 std::vector<Address> chainFrom(const Moment& moment, Address first) {
-    std::vector<Address> chain;
-    // A chain may be thousands of nodes long, in a loop without end.
-    std::unordered_set<Address> met;
-    met.reserve(moment.nodes.size());
-    for (Address at = first; at != 0 && met.insert(at).second;) {
-        const auto node = moment.nodes.find(at);
-        if (node == moment.nodes.end()) {
+    // What the chain's node at `at` leads to, 0 where it ends: at no node, a link not written, or
+    // a released node, whose link is gone with it.
+    const auto nodeAt = [&](Address at) {
+        return at == 0 ? moment.nodes.end() : moment.nodes.find(at);
+    };
+    const auto following = [&](Address at) -> Address {
+        const auto node = nodeAt(at);
+        return node == moment.nodes.end() || !node->second.nextKnown || node->second.released
+                   ? 0
+                   : node->second.next;
+    };
+    const auto isNode = [&](Address at) { return nodeAt(at) != moment.nodes.end(); };
+    // A chain may be thousands of nodes long, in a loop without end, and may lead back into itself:
+    // where it does, Floyd's walk of two speeds finds where the ring begins, without keeping the
+    // nodes met.
+    Address slow = first;
+    Address fast = first;
+    bool ring = false;
+    while (isNode(fast) && isNode(following(fast))) {
+        slow = following(slow);
+        fast = following(following(fast));
+        if (slow == fast) {
+            ring = true;
             break;
         }
-        chain.push_back(at);
-        if (!node->second.nextKnown || node->second.released) {
-            break;
-        }
-        at = node->second.next;
     }
+    std::vector<Address> chain;
+    if (!ring) {
+        for (Address at = first; isNode(at); at = following(at)) {
+            chain.push_back(at);
+        }
+        return chain;
+    }
+    Address start = first;  // where the ring begins
+    for (; start != slow; start = following(start)) {
+        slow = following(slow);
+    }
+    for (Address at = first; at != start; at = following(at)) {
+        chain.push_back(at);
+    }
+    Address around = start;
+    do {
+        chain.push_back(around);
+        around = following(around);
+    } while (around != start);
     return chain;
 }
 

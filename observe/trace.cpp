@@ -1,6 +1,8 @@
 #include "observe/trace.hpp"
 
 #include <charconv>
+#include <map>
+#include <string>
 
 namespace observe {
 
@@ -160,11 +162,33 @@ const LogInfo* SiteTable::log(std::uint32_t number) const {
 
 std::optional<SiteTable> parseSiteTable(std::string_view text) {
     SiteTable table;
+    // Each kind's row before, its words as written out in full, which a "+N" counts from.
+    std::map<std::string, std::vector<std::string>, std::less<>> before;
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
-        const std::vector<std::string_view> words = wordsOf(text.substr(0, end));
+        const std::vector<std::string_view> written = wordsOf(text.substr(0, end));
         text.remove_prefix(std::min(end + 1, text.size()));
-        if (!words.empty() && !readRow(table, words)) {
+        if (written.empty()) {
+            continue;
+        }
+        std::vector<std::string>& last = before[std::string(written.front())];
+        std::vector<std::string> full;
+        for (std::size_t at = 0; at < written.size(); ++at) {
+            const std::string_view word = written[at];
+            if (!word.starts_with('+')) {
+                full.emplace_back(word);
+                continue;
+            }
+            const auto by = numberOf<std::uint32_t>(word.substr(1));
+            const auto from = at < last.size() ? numberOf<std::uint32_t>(last[at]) : std::nullopt;
+            if (!by || !from) {
+                return std::nullopt;
+            }
+            full.push_back(std::to_string(*from + *by));
+        }
+        last = full;
+        const std::vector<std::string_view> words(full.begin(), full.end());
+        if (!readRow(table, words)) {
             return std::nullopt;
         }
     }

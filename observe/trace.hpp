@@ -154,7 +154,9 @@ struct SiteTable {
 //   entry LOG FUNCTION
 //   exit LOG FUNCTION
 //   release LOG FUNCTION LINE                                (the call of free at that line)
-// Rows name only what rows above them define. Null when a row is not of these forms.
+// Rows name only what rows above them define. A number may be written as +N: the same field of the
+// row of its kind before, and N more (the table the page carries is written so, where its numbers
+// climb, and compresses to a third). Null when a row is not of these forms.
 std::optional<SiteTable> parseSiteTable(std::string_view text);
 
 }  // namespace observe

@@ -6,7 +6,8 @@
 // of the list code's sites, the source files of the list code, which the page shows beside each
 // write, and where each mistake's file differs from the function it replaces, which the source marks.
 //
-//   node assemble.mjs PAGE_DIR SOURCE_ROOT MODULE OBSERVER SITES INITIAL_PAGES MAXIMUM_PAGES OUTPUT
+//   node assemble.mjs PAGE_DIR SOURCE_ROOT BUILD_ROOT MODULE OBSERVER SITES INITIAL_PAGES MAXIMUM_PAGES
+//                     OUTPUT      (BUILD_ROOT: where the build made the learner's orders)
 
 import { createHash } from "node:crypto";
 import { readFileSync, writeFileSync } from "node:fs";
@@ -16,7 +17,7 @@ import { minify } from "terser";
 import { openLists } from "./lists_module.mjs";
 import { listSources, mistakeChanges } from "./sources.mjs";
 
-const [pageDir, sourceRoot, modulePath, observerPath, sitesPath, initialPages, maximumPages, outputPath] =
+const [pageDir, sourceRoot, buildRoot, modulePath, observerPath, sitesPath, initialPages, maximumPages, outputPath] =
   process.argv.slice(2);
 
 const read = (name) => readFileSync(join(pageDir, name), "utf8");
@@ -36,7 +37,7 @@ const sites = readFileSync(sitesPath, "utf8");
 const memoryPages = { initial: Number(initialPages), maximum: Number(maximumPages) };
 
 // The files the table names, as the repository holds them, as a learner reads them.
-const sources = listSources(sites, sourceRoot);
+const sources = listSources(sites, sourceRoot, buildRoot);
 
 // The style that every picture of the module carries.
 const lists = await openLists({
@@ -105,7 +106,28 @@ const style = `\n${colours}${read("lists.css")}`;
 let script = `"use strict";\n${pageScript("main.mjs")}`;
 script = replaceOnce(script, "{{MODULE}}", gzipSync(moduleBytes, { level: 9 }).toString("base64"));
 script = replaceOnce(script, "{{OBSERVER}}", observerBytes.toString("base64"));
-const texts = { sites, sources, changes: mistakeChanges(sites, sources, lists.facts.codes) };
+// The site table as the page carries it: each number no less than the same field of the row of its
+// kind before written as +N, the difference (observe/trace.hpp), so that rows alike, as the
+// learner's orders of one function are, read alike, and compress to a third.
+function compacted(table) {
+  const before = new Map();
+  return table
+    .split("\n")
+    .map((row) => {
+      const words = row.split(" ");
+      const last = before.get(words[0]) ?? [];
+      before.set(words[0], words);
+      return words
+        .map((word, i) =>
+          i > 0 && /^\d+$/.test(word) && /^\d+$/.test(last[i] ?? "") && Number(word) >= Number(last[i])
+            ? `+${Number(word) - Number(last[i])}`
+            : word,
+        )
+        .join(" ");
+    })
+    .join("\n");
+}
+const texts = { sites: compacted(sites), sources, changes: mistakeChanges(sites, sources, lists.facts.codes) };
 script = replaceOnce(script, "{{TEXTS}}", gzipSync(JSON.stringify(texts), { level: 9 }).toString("base64"));
 script = replaceOnce(script, '"{{INITIAL_PAGES}}"', String(memoryPages.initial));
 script = replaceOnce(script, '"{{MAXIMUM_PAGES}}"', String(memoryPages.maximum));

@@ -168,7 +168,7 @@ LISTDEMO_EXPORT(facts) const char* facts() {
     json.close(']').key("turnabout").open('[');
     writeValues(json, turnabout::kListValues);
     json.close(']').close('}').key("codes").open('[');
-    for (const observe::Mistake& mistake : observe::mistakes()) {
+    for (const observe::Replacement& mistake : observe::mistakes()) {
         json.open('{')
             .field("id", mistake.id)
             .field("words", mistake.words)

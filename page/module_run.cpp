@@ -42,24 +42,24 @@ const char* runJson() {
     return handed.c_str();
 }
 
-// The code a run runs, by its name: the programs' own ("as-written", null), or a mistake of
-// observe::mistakes(); none for a name that is neither, or a mistake not in `program`.
-std::optional<const observe::Mistake*> codeNamed(std::string_view name, bool weave) {
+// The code a run runs, by its name: the programs' own ("as-written", null), a mistake or an order
+// that compiles (observe::findCode); none for a name that is neither, or a code not in `program`.
+std::optional<const observe::Replacement*> codeNamed(std::string_view name, bool weave) {
     if (name == "as-written") {
         return nullptr;
     }
-    const observe::Mistake* const mistake = observe::findMistake(name);
-    if (mistake == nullptr || (weave ? !mistake->inWeave : !mistake->inTurnabout)) {
+    const observe::Replacement* const code = observe::findCode(name);
+    if (code == nullptr || (weave ? !code->inWeave : !code->inTurnabout)) {
         return std::nullopt;
     }
-    return mistake;
+    return code;
 }
 
 // Performs a run, `perform(recorder)`, with `code` in place of the list code's own, after releasing
 // the last run, so that two never take memory at once; returns the run's JSON. Where the observer
 // stops it, the page ends the call there and asks stopRun() for what it recorded.
 template <typename Perform>
-const char* replaceRun(const observe::Mistake* code, Perform perform) {
+const char* replaceRun(const observe::Replacement* code, Perform perform) {
     lastRun = {};
     layouts.clear();
     cached.reset();
@@ -91,7 +91,8 @@ const char* runWeave(std::int32_t countA, std::int32_t countB, const char* code,
     if (!withinCap(countA) || !withinCap(countB)) {
         return refused("weave takes at most " + std::to_string(kValueCap) + " values a list");
     }
-    const std::optional<const observe::Mistake*> chosen = codeNamed(nameAt(code, codeLength), true);
+    const std::optional<const observe::Replacement*> chosen =
+        codeNamed(nameAt(code, codeLength), true);
     if (!chosen) {
         return refused("weave has no such code");
     }
@@ -109,7 +110,7 @@ const char* runTurnabout(std::int32_t count, const char* code, std::int32_t code
     if (!withinCap(count)) {
         return refused("turnabout takes at most " + std::to_string(kValueCap) + " values a list");
     }
-    const std::optional<const observe::Mistake*> chosen =
+    const std::optional<const observe::Replacement*> chosen =
         codeNamed(nameAt(code, codeLength), false);
     if (!chosen) {
         return refused("turnabout has no such code");

@@ -2,9 +2,10 @@
 // outside it: without the comments that speak to the analysers (clang-tidy's NOLINT, cppcheck's
 // suppressions), each line where it stands, so that every line keeps its number.
 //
-//   listSources(sites, root): the files the site table's text `sites` names, read from the
-//   project's root `root`, as { "weave/merge.cpp": text, ... } in file order.
-import { readFileSync } from "node:fs";
+//   listSources(sites, root, built): the files the site table's text `sites` names, read from the
+//   project's root `root`, or where the build made them (a learner's orders of a function's lines),
+//   from the build's folder `built`, as { "weave/merge.cpp": text, ... } in file order.
+import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 
 const toolComment = /^\s*\/\/\s*(NOLINT|cppcheck-suppress)/;
@@ -15,7 +16,7 @@ export const forLearners = (source) =>
     .map((line) => (toolComment.test(line) ? "" : line.replace(/\s*\/\/\s*(NOLINT|cppcheck-suppress)\b.*$/, "")))
     .join("\n");
 
-export function listSources(sites, root) {
+export function listSources(sites, root, built = root) {
   const files = [
     ...new Set(
       sites
@@ -24,7 +25,8 @@ export function listSources(sites, root) {
         .map((row) => row.split(" ")[3]),
     ),
   ].sort();
-  return Object.fromEntries(files.map((file) => [file, forLearners(readFileSync(join(root, file), "utf8"))]));
+  const pathOf = (file) => (existsSync(join(root, file)) ? join(root, file) : join(built, file));
+  return Object.fromEntries(files.map((file) => [file, forLearners(readFileSync(pathOf(file), "utf8"))]));
 }
 
 // Where each mistake's function differs from the function it replaces, line by line (a longest

@@ -17,7 +17,7 @@ const lists = await openLists({
   lists: await compile("lists_traced.wasm"),
   observer: await compile("trace_filter.wasm"),
   sites,
-  sources: listSources(sites, fileURLToPath(new URL("..", import.meta.url))),
+  sources: listSources(sites, fileURLToPath(new URL("..", import.meta.url)), join(moduleDir, "..")),
   memoryPages: JSON.parse(readFileSync(join(moduleDir, "memory.json"), "utf8")),
 });
 

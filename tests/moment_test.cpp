@@ -215,6 +215,38 @@ TEST_F(Replay, MeetsANewNodeAndTellsWhenItWasReleased) {
     freeNodes(made);
 }
 
+// The table the page carries writes a climbing number as what it adds to the same field of the
+// row of its kind before.
+TEST(SiteTable, ReadsANumberWrittenAsWhatItAddsToTheRowBefore) {
+    const auto compact = observe::parseSiteTable(
+        "function 0 walk list/walk.cpp 3 12\n"
+        "function +1 inner list/walk.cpp +11 +8\n"
+        "variable 0 0 current node 0 0\n"
+        "variable +1 +1 held node +0 +0\n"
+        "store 1 0 5 50 0 0\n"
+        "store +5 +1 +11 +10 +1 +0\n"
+        "load 7 0 8 170\n");
+    ASSERT_TRUE(compact.has_value());
+    ASSERT_EQ(compact->functions.size(), 2U);
+    EXPECT_EQ(compact->functions[1].name, "inner");
+    EXPECT_EQ(compact->functions[1].firstLine, 14);
+    EXPECT_EQ(compact->functions[1].lastLine, 20);
+    EXPECT_EQ(compact->variables[1].function, 1U);
+    const observe::SiteInfo* store = compact->site(6);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->function, 1U);
+    EXPECT_EQ(store->line, 16);
+    EXPECT_EQ(store->codeOffset, 60U);
+    EXPECT_EQ(store->variable, std::optional<std::size_t>(1));
+    // A row of its kind must come before, with a number in that field.
+    EXPECT_FALSE(observe::parseSiteTable("function +1 walk list/walk.cpp 3 12").has_value());
+    EXPECT_FALSE(observe::parseSiteTable("function 0 walk w.cpp 1 2\n"
+                                         "variable 0 0 current node 0 0\n"
+                                         "store 1 0 5 50 - 0\n"
+                                         "store +1 0 5 50 +1 0")
+                     .has_value());
+}
+
 TEST(SiteTable, RefusesARowThatIsNotOfItsForms) {
     const std::vector<std::string> rows = {
         "function 1 walk list/walk.cpp 3 12",  // not the next index

@@ -2,8 +2,9 @@
 // code: before main, the code LISTDEMO_MISTAKE names is chosen, so that one build runs either
 // program with any of its mistakes.
 //
-//   LISTDEMO_MISTAKE=ID   the mistake with that id (observe/mistakes.def) in place of the function
-//                         it replaces
+//   LISTDEMO_MISTAKE=ID   the mistake with that id (observe/mistakes.def), or the learner's order
+//                         with that id ("reverseList:2.1.3.4": observe/arrangeable.def), in
+//                         place of the function it replaces
 //   unset or empty        the program's own code
 //
 // An id that no mistake has, or a mistake in the other program only, is refused: one line on
@@ -35,14 +36,14 @@ bool chooseCode() {
         observe::useCode(nullptr);
         return true;
     }
-    const observe::Mistake* const mistake = observe::findMistake(id);
-    if (mistake == nullptr) {
-        refuse("LISTDEMO_MISTAKE names no mistake", id);
+    const observe::Replacement* const code = observe::findCode(id);
+    if (code == nullptr) {
+        refuse("LISTDEMO_MISTAKE names no mistake and no order that compiles", id);
     }
-    if (!(kProgram == "weave" ? mistake->inWeave : mistake->inTurnabout)) {
-        refuse("LISTDEMO_MISTAKE names a mistake of the other program", id);
+    if (!(kProgram == "weave" ? code->inWeave : code->inTurnabout)) {
+        refuse("LISTDEMO_MISTAKE names a code of the other program", id);
     }
-    observe::useCode(mistake);
+    observe::useCode(code);
     return true;
 }
 

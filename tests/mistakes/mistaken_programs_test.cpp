@@ -79,20 +79,34 @@ const std::vector<Choice>& choices() {
          {"LISTDEMO_MISTAKE=no-such-mistake"},
          "",
          2,
-         "weave_mistaken: LISTDEMO_MISTAKE names no mistake: no-such-mistake\n"},
+         "weave_mistaken: LISTDEMO_MISTAKE names no mistake and no order that compiles: "
+         "no-such-mistake\n"},
+        {"TurnaboutRunsALearnersOrder",
+         TURNABOUT_MISTAKEN_PATH,
+         {"LISTDEMO_MISTAKE=reverseList:2.1.3.4"},
+         "Original list: 1 2 3 4 \nReversed list: 1 \n",
+         -1,
+         ""},
+        {"TurnaboutRefusesAnOrderThatDoesNotCompile",
+         TURNABOUT_MISTAKEN_PATH,
+         {"LISTDEMO_MISTAKE=reverseList:2.3.4"},
+         "",
+         2,
+         "turnabout_mistaken: LISTDEMO_MISTAKE names no mistake and no order that compiles: "
+         "reverseList:2.3.4\n"},
         {"TurnaboutRefusesAMistakeOfWeave",
          TURNABOUT_MISTAKEN_PATH,
          {"LISTDEMO_MISTAKE=insert-walks-off-end"},
          "",
          2,
-         "turnabout_mistaken: LISTDEMO_MISTAKE names a mistake of the other program: "
+         "turnabout_mistaken: LISTDEMO_MISTAKE names a code of the other program: "
          "insert-walks-off-end\n"},
         {"WeaveRefusesAMistakeOfTurnabout",
          WEAVE_MISTAKEN_PATH,
          {"LISTDEMO_MISTAKE=free-only-header"},
          "",
          2,
-         "weave_mistaken: LISTDEMO_MISTAKE names a mistake of the other program: "
+         "weave_mistaken: LISTDEMO_MISTAKE names a code of the other program: "
          "free-only-header\n"},
     };
     return all;

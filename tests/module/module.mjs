@@ -13,7 +13,9 @@ const compiled = Promise.all(
   ["lists_traced.wasm", "trace_filter.wasm"].map((file) => WebAssembly.compile(readFileSync(`${builtIn}/${file}`))),
 );
 
-export const sources = listSources(siteTable, resolve("."));
+// The list code's sources, the learner's orders among them, which the page's build made beside its
+// module.
+export const sources = listSources(siteTable, resolve("."), resolve(builtIn, ".."));
 
 // The module opened as the page opens it: its boundary (page/lists_module.mjs).
 export async function openModule(options = {}) {

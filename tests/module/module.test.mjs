@@ -13,10 +13,14 @@ const rows = siteTable
   .map((row) => row.split(" "));
 const functions = rows.filter(([kind]) => kind === "function");
 
-test("every site the table names is in a function of the list code or a mistake of it, in node/, output/, weave/ or turnabout/", () => {
+test("every site the table names is in a function of the list code, a mistake of it or a learner's order of its lines, in node/, output/, weave/ or turnabout/", () => {
   assert.ok(functions.length >= 8);
   for (const [, , name, file] of functions) {
-    assert.match(file, /^(node|output|weave|turnabout)\/(mistakes\/)?[a-z_]+\.cpp$/, name);
+    assert.match(
+      file,
+      /^(node|output|weave|turnabout)\/((mistakes\/)?[a-z_]+|orders\/[a-z_]+_(none|\d+(_\d+)*))\.cpp$/,
+      name,
+    );
   }
   for (const row of rows.filter(([kind]) => kind !== "function")) {
     const owner = Number(row[2]);
