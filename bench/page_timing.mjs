@@ -6,10 +6,12 @@
 // memory a run at the cap keeps: the modules' memory and the script's heap; and Next write at the
 // cap on each classic mistake of both programs (20 values a list), over every write of its run to
 // its end (a run that loops stops at the record bound, some twenty thousand writes on), clicked in
-// the page itself, with the module's memory at the end.
+// the page itself, with the module's memory at the end; and the same on each learner's order that
+// compiles, where ORDERS names the page's build's list of them (its observe/orders.def), in the
+// first program that calls its function.
 // Prints the figures; fails on nothing but an error.
 //
-//   node bench/page_timing.mjs [PAGE] [RUNS]      (defaults: docs/lists.html 9)
+//   node bench/page_timing.mjs [PAGE] [RUNS] [ORDERS]      (defaults: docs/lists.html 9, no orders)
 
 import { execFileSync } from "node:child_process";
 import { readFileSync, statSync } from "node:fs";
@@ -20,6 +22,14 @@ import { chromium } from "@playwright/test";
 
 const pagePath = resolve(process.argv[2] ?? "docs/lists.html");
 const runs = Number(process.argv[3] ?? 9);
+const ordersPath = process.argv[4];
+// Each order: its first program and its id, from LISTDEMO_ORDER("weave turnabout", "freeNodes:2.1", ...).
+const orders =
+  ordersPath === undefined
+    ? []
+    : [...readFileSync(ordersPath, "utf8").matchAll(/^LISTDEMO_ORDER\("(\w+)[^"]*", "([^"]+)"/gm)].map(
+        ([, program, id]) => [program, id],
+      );
 const url = pathToFileURL(pagePath).href;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -176,6 +186,16 @@ for (const program of ["weave", "turnabout"]) {
     await section.getByText(/^Step 1 of \d+$/).waitFor();
     mistakes.push([`${program} ${code}`, await walkInPage(program)]);
   }
+}
+for (const [index, [program, id]] of orders.entries()) {
+  console.error(`order ${index + 1} of ${orders.length}: ${program} ${id}`);
+  const fields = program === "weave" ? `a=${capValues}&b=${capValues}` : `values=${capValues}`;
+  await page.goto(`${url}#${fields}&${program}-order=${id}`);
+  await page
+    .getByRole("region", { name: program, exact: true })
+    .getByText(/^Step 1 of \d+$/)
+    .waitFor();
+  mistakes.push([`${program} ${id}`, await walkInPage(program)]);
 }
 await browser.close();
 

@@ -3,6 +3,7 @@
 #include "draw/fold.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "draw/words.hpp"
@@ -28,14 +29,13 @@ constexpr int kNamesPast = 12 * kWordGlyph;
 // (A few: a list's worth of variables and roots.)
 std::vector<Address> anchorsOf(const Moment& moment, const observe::SiteTable* table) {
     std::vector<Address> anchors;
-    for (const observe::Root& root : moment.roots) {
-        anchors.push_back(root.value);
-    }
+    std::transform(moment.roots.begin(), moment.roots.end(), std::back_inserter(anchors),
+                   [](const observe::Root& root) { return root.value; });
     if (table != nullptr) {
         for (const observe::Frame& frame : moment.frames) {
-            for (const observe::VariableState& state : observe::liveVariables(frame, *table)) {
-                anchors.push_back(state.value);
-            }
+            const std::vector<observe::VariableState> live = observe::liveVariables(frame, *table);
+            std::transform(live.begin(), live.end(), std::back_inserter(anchors),
+                           [](const observe::VariableState& state) { return state.value; });
         }
     }
     const observe::Written& written = moment.written;
@@ -57,6 +57,56 @@ bool alike(const NodeState& a, const NodeState& b) {
            a.made == b.made;
 }
 
+// The columns of lane `index` of `layout`, too long to draw, at `moment`: its nodes there now, each
+// long run of like nodes that no anchor holds folded into one box, each placed in `layout`.
+std::vector<Column> foldedColumns(Layout& layout, std::size_t index, const Moment& moment,
+                                  const std::vector<Address>& anchors) {
+    const auto anchored = [&](Address node) {
+        return std::find(anchors.begin(), anchors.end(), node) != anchors.end();
+    };
+    std::vector<Column> there;  // the lane's columns whose nodes are there now, in its order
+    for (const Column& column : layout.lanes[index].columns) {
+        if (moment.nodes.contains(column.node)) {
+            there.push_back(column);
+        }
+    }
+    std::vector<Column> shown;
+    int x = kMargin + kRootIndent;
+    // A node drawn, or a fold: placed by its first node, into which the link before it leads.
+    const auto show = [&](Column column) {
+        column.x = x;
+        layout.places[column.node] = {index, shown.size()};
+        x += column.width + kGap;
+        shown.push_back(column);
+    };
+    for (std::size_t at = 0; at < there.size();) {
+        // The run of like nodes that nothing holds from here on.
+        std::size_t end = at;
+        const NodeState& first = moment.nodes.at(there[at].node);
+        while (end < there.size() && !anchored(there[end].node) &&
+               alike(first, moment.nodes.at(there[end].node))) {
+            ++end;
+        }
+        if (end - at <= kFoldLonger) {
+            show(there[at]);
+            ++at;
+            continue;
+        }
+        for (std::size_t kept = at; kept < at + kKept; ++kept) {
+            show(there[kept]);
+        }
+        Column fold{there[at + kKept].node, 0, 0, end - at - 2 * kKept,
+                    there[end - kKept - 1].node};
+        fold.width = textWidth(foldWords(fold, moment), kWordGlyph) + 2 * kValuePadding + kNextCell;
+        show(fold);
+        for (std::size_t kept = end - kKept; kept < end; ++kept) {
+            show(there[kept]);
+        }
+        at = end;
+    }
+    return shown;
+}
+
 }  // namespace
 
 bool folds(const Layout& layout) {
@@ -73,18 +123,16 @@ std::string foldWords(const Column& fold, const Moment& moment) {
 Layout foldedLayoutOf(const Layout& steady, const Moment& moment, const observe::SiteTable* table) {
     // Everything but the places, which are made again lane by lane: a lane that folds has
     // thousands, of which a picture keeps a few.
-    Layout layout;
-    layout.lanes = steady.lanes;
-    layout.height = steady.height;
-    layout.footerLines = steady.footerLines;
-    layout.marks = steady.marks;
-    layout.explains = steady.explains;
-    layout.looseLane = steady.looseLane;
-    layout.targetsTop = steady.targetsTop;
+    Layout layout{.lanes = steady.lanes,
+                  .places = {},
+                  .width = 0,
+                  .height = steady.height,
+                  .footerLines = steady.footerLines,
+                  .marks = steady.marks,
+                  .explains = steady.explains,
+                  .looseLane = steady.looseLane,
+                  .targetsTop = steady.targetsTop};
     const std::vector<Address> anchors = anchorsOf(moment, table);
-    const auto anchored = [&](Address node) {
-        return std::find(anchors.begin(), anchors.end(), node) != anchors.end();
-    };
     for (std::size_t index = 0; index < layout.lanes.size(); ++index) {
         Lane& lane = layout.lanes[index];
         if (lane.columns.size() <= kFoldAbove) {
@@ -93,48 +141,7 @@ Layout foldedLayoutOf(const Layout& steady, const Moment& moment, const observe:
             }
             continue;
         }
-        std::vector<Column> there;  // the lane's columns whose nodes are there now, in its order
-        for (const Column& column : lane.columns) {
-            if (moment.nodes.contains(column.node)) {
-                there.push_back(column);
-            }
-        }
-        std::vector<Column> shown;
-        int x = kMargin + kRootIndent;
-        // A node drawn, or a fold: placed by its first node, into which the link before it leads.
-        const auto show = [&](Column column) {
-            column.x = x;
-            layout.places[column.node] = {index, shown.size()};
-            x += column.width + kGap;
-            shown.push_back(column);
-        };
-        for (std::size_t at = 0; at < there.size();) {
-            // The run of like nodes that nothing holds from here on.
-            std::size_t end = at;
-            const NodeState& first = moment.nodes.at(there[at].node);
-            while (end < there.size() && !anchored(there[end].node) &&
-                   alike(first, moment.nodes.at(there[end].node))) {
-                ++end;
-            }
-            if (end - at <= kFoldLonger) {
-                show(there[at]);
-                ++at;
-                continue;
-            }
-            for (std::size_t kept = at; kept < at + kKept; ++kept) {
-                show(there[kept]);
-            }
-            Column fold{there[at + kKept].node, 0, 0, end - at - 2 * kKept,
-                        there[end - kKept - 1].node};
-            fold.width =
-                textWidth(foldWords(fold, moment), kWordGlyph) + 2 * kValuePadding + kNextCell;
-            show(fold);
-            for (std::size_t kept = end - kKept; kept < end; ++kept) {
-                show(there[kept]);
-            }
-            at = end;
-        }
-        lane.columns = std::move(shown);
+        lane.columns = foldedColumns(layout, index, moment, anchors);
         // The names under its nodes reach a little past the last of them, not where the step's
         // longest row put its names.
         lane.namesEnd = laneEnd(lane) + kNamesPast;

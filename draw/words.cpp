@@ -93,18 +93,22 @@ std::string joinedFolded(const std::vector<std::string>& names) {
     return listed(parts, "", " → ");
 }
 
-// The nodes told of already, kept sorted: a list may hold thousands.
+// The nodes told of already, each with when it was told, kept in the order of their addresses: a
+// list may hold thousands.
 struct Told {
-    std::vector<Address> nodes;
+    std::vector<std::pair<Address, std::size_t>> nodes;
 
     [[nodiscard]] bool has(Address node) const {
-        return std::binary_search(nodes.begin(), nodes.end(), node);
+        const auto found =
+            std::lower_bound(nodes.begin(), nodes.end(), std::pair{node, std::size_t{0}});
+        return found != nodes.end() && found->first == node;
     }
     void add(const std::vector<Address>& more) {
-        const auto middle = static_cast<std::ptrdiff_t>(nodes.size());
-        nodes.insert(nodes.end(), more.begin(), more.end());
-        std::sort(nodes.begin() + middle, nodes.end());
-        std::inplace_merge(nodes.begin(), nodes.begin() + middle, nodes.end());
+        std::size_t order = nodes.size();
+        std::transform(more.begin(), more.end(), std::back_inserter(nodes), [&order](Address node) {
+            return std::pair{node, order++};
+        });
+        std::sort(nodes.begin(), nodes.end());
     }
 };
 
@@ -125,7 +129,7 @@ std::string chainWords(const Moment& moment, Address first, Told& told) {
     if (chain.empty()) {
         return pointee(moment, first);
     }
-    const std::string words = joinedFolded(names);
+    std::string words = joinedFolded(names);
     if (toldBefore) {
         return words;
     }
@@ -208,16 +212,6 @@ LinksAndNodes linksAndNodesOf(const Run& run, const Step& step, const SiteTable&
         }
     });
     return found;
-}
-
-// "2, 3 and 4".
-std::string namesOf(const std::vector<std::string>& names, std::string_view last = " and ") {
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        text += i == 0 ? "" : i + 1 == names.size() ? std::string(last) : std::string(", ");
-        text += names[i];
-    }
-    return text;
 }
 
 // What a release did: the node released, and what still holds its address: the running
@@ -386,10 +380,10 @@ std::string stoppedWords(const Moment& after, const SiteTable& table, const Sour
             return words + ": its memory is no node any more";
         }
     }
+    constexpr std::string_view kDigits = "0123456789abcdef";
     std::string hex = "0x";
     for (int shift = 28; shift >= 0; shift -= 4) {
-        hex += "0123456789abcdef"[(static_cast<unsigned>(address) >> static_cast<unsigned>(shift)) &
-                                  0xFU];
+        hex += kDigits[(static_cast<unsigned>(address) >> static_cast<unsigned>(shift)) & 0xFU];
     }
     return "the run stops at a " + access + " at " + hex +
            ", which is no node of the list code's, nor its stack, where a native run would crash "
@@ -408,6 +402,16 @@ std::string withThousands(std::size_t number) {
         grouped.push_back(digits[at]);
     }
     return grouped;
+}
+
+// "2, 3 and 4".
+std::string namesOf(const std::vector<std::string>& names, std::string_view last) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        text += i == 0 ? "" : i + 1 == names.size() ? std::string(last) : std::string(", ");
+        text += names[i];
+    }
+    return text;
 }
 
 namespace {
@@ -715,7 +719,6 @@ std::vector<std::string> leakedNodes(const Run& run, const Step& step) {
 
 namespace {
 
-// One of the last writes of a run stopped by the bound: its line, and what it stored in what.
 // The last writes of the step a run stopped in at the record bound, and the loop that went on:
 // the innermost function that ran through the whole of them without returning, the lines of its
 // own that those writes and reads passed, and what became of its variables.
@@ -733,6 +736,27 @@ struct Runaway {
     Moment end;
 };
 
+// A variable's store in the window: its frame, and the variable with what it stored.
+using WindowStore = std::pair<std::size_t, std::pair<std::size_t, std::string>>;
+
+// The stores of the loop's own frame, grouped by variable in the order each was first stored.
+void storedInLoop(Runaway& found, const std::vector<WindowStore>& stores) {
+    for (const auto& [frame, store] : stores) {
+        if (frame != *found.loop) {
+            continue;
+        }
+        const std::size_t number = store.first;
+        const auto variable =
+            std::find_if(found.stored.begin(), found.stored.end(),
+                         [number](const auto& each) { return each.first == number; });
+        if (variable == found.stored.end()) {
+            found.stored.push_back({number, {store.second}});
+        } else {
+            variable->second.push_back(store.second);
+        }
+    }
+}
+
 Runaway runawayOf(const Run& run, const SiteTable& table) {
     const Step& step = run.steps.back();
     Runaway found;
@@ -747,7 +771,7 @@ Runaway runawayOf(const Run& run, const SiteTable& table) {
         int line;
     };
     std::vector<Passed> passed;
-    std::vector<std::pair<std::size_t, std::pair<std::size_t, std::string>>> stores;
+    std::vector<WindowStore> stores;
     std::size_t least = std::numeric_limits<std::size_t>::max();
     Moment now = step.start;
     for (std::size_t at = step.firstRecord; at < step.endRecord && at < run.records.size(); ++at) {
@@ -785,20 +809,7 @@ Runaway runawayOf(const Run& run, const SiteTable& table) {
             found.lastLine = std::max(found.lastLine, each.line);
         }
     }
-    for (const auto& [frame, store] : stores) {
-        if (frame != *found.loop) {
-            continue;
-        }
-        const std::size_t number = store.first;
-        const auto variable =
-            std::find_if(found.stored.begin(), found.stored.end(),
-                         [number](const auto& each) { return each.first == number; });
-        if (variable == found.stored.end()) {
-            found.stored.push_back({number, {store.second}});
-        } else {
-            variable->second.push_back(store.second);
-        }
-    }
+    storedInLoop(found, stores);
     return found;
 }
 
@@ -860,17 +871,32 @@ std::string madeMeanwhile(const Runaway& runaway) {
 
 }  // namespace
 
-std::string stopWords(const Run& run, const SiteTable& table) {
+std::string stopWords(const Run& run, const SiteTable& table, std::size_t bound) {
     if (run.stop == Stop::None || run.steps.empty()) {
         return "";
     }
-    if (run.stop != Stop::Bound) {
+    if (!observe::endless(run.stop)) {
         return "The run stops here: the page does not let the list code make this access, as a "
                "native run would crash at it, or read or corrupt what it must not.";
     }
+    Runaway runaway = runawayOf(run, table);
+    if (run.stop == Stop::Turning) {
+        // The loop that turned is the function running at the stop, and nothing it went round
+        // stored anything.
+        if (runaway.end.frames.empty()) {
+            return "The run stopped: a loop went round " + withThousands(bound) +
+                   " times with no write, nor a read of a node.";
+        }
+        runaway.loop = runaway.end.frames.size() - 1;
+        runaway.stored.clear();
+        const FunctionInfo& loop = table.functions[runaway.end.frames.back().function];
+        const std::string variables = loopVariables(runaway, table);
+        return "The run stopped: a loop of " + loop.name + ", in " + loop.file + ", went round " +
+               withThousands(bound) + " times with no write, nor a read of a node" +
+               (variables.empty() ? "" : ": " + variables) + ".";
+    }
     std::string words = "The run stopped: the list code made " + withThousands(run.records.size()) +
                         " reads, writes and calls, the most the page records";
-    const Runaway runaway = runawayOf(run, table);
     if (!runaway.loop) {
         return words + ".";
     }
@@ -887,17 +913,26 @@ std::string stopWords(const Run& run, const SiteTable& table) {
     return words + madeMeanwhile(runaway) + ".";
 }
 
-std::string stoppedRunWords(const Run& run, std::size_t bound) {
+std::string stopPlace(const Run& run, std::size_t bound) {
     if (run.stop == Stop::None || run.steps.empty()) {
         return "";
     }
     std::string why(observe::rowOf(observe::kStops, run.stop).why);
-    if (run.stop == Stop::Bound) {
+    if (observe::endless(run.stop)) {
         why += ", " + withThousands(bound);
     }
-    return "The page stopped the run at step " + std::to_string(run.steps.size()) + ", write " +
-           std::to_string(run.steps.back().writes.size()) + ": " + why +
-           ". Its last write tells more.";
+    const std::size_t writes = run.steps.back().writes.size();
+    return "step " + std::to_string(run.steps.size()) +
+           (writes == 0 ? ", before any write" : ", write " + std::to_string(writes)) + ": " + why;
+}
+
+std::string stoppedRunWords(const Run& run, std::size_t bound) {
+    const std::string place = stopPlace(run, bound);
+    if (place.empty()) {
+        return "";
+    }
+    return "The page stopped the run at " + place + ". Its last " +
+           (run.steps.back().writes.empty() ? "moment" : "write") + " tells more.";
 }
 
 std::string stepWords(const Run& run, const Step& step, const SiteTable* table) {

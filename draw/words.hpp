@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "draw/sources.hpp"
@@ -27,6 +28,9 @@ bool intoNewNode(const observe::Moment& after);
 
 // 65536 as "65,536".
 std::string withThousands(std::size_t number);
+
+// Names as a sentence lists them: "2, 3 and 4"; with `last` " or ", "previous or current".
+std::string namesOf(const std::vector<std::string>& names, std::string_view last = " and ");
 
 // "1st", "2nd", "3rd", "4th", "11th", "21st".
 std::string ordinal(std::size_t position);
@@ -77,14 +81,18 @@ std::string afterWords(const observe::Run& run, const observe::Step& step,
 std::vector<std::string> leakedNodes(const observe::Run& run, const observe::Step& step);
 
 // Why the run stopped, for its last moment, where it did: at an access the page does not let the
-// list code make, or at the most records a run may make, with the loop that went on and what it
-// went round. Empty for a run that did not stop.
-std::string stopWords(const observe::Run& run, const observe::SiteTable& table);
+// list code make, or at the most records a run may make (`bound`), with the loop that went on and
+// what it went round. Empty for a run that did not stop.
+std::string stopWords(const observe::Run& run, const observe::SiteTable& table, std::size_t bound);
+
+// Where and why the page stopped a run: "step 3, write 5: a read or a write through null, where a
+// native run would crash". `bound` is the most records a run may make. Empty for a run that was
+// not stopped.
+std::string stopPlace(const observe::Run& run, std::size_t bound);
 
 // What the page says of a run it stopped, where and why, beside the run's controls: "The page
 // stopped the run at step 3, write 5: a read or a write through null, where a native run would
-// crash. Its last write tells more." `bound` is the most records a run may make. Empty for a run
-// that was not stopped.
+// crash. Its last write tells more." Empty for a run that was not stopped.
 std::string stoppedRunWords(const observe::Run& run, std::size_t bound);
 
 // What the whole step did, in words, ending in its lists as text.

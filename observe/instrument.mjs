@@ -371,6 +371,11 @@ const nextCode = (at) => {
 
 const sites = [];
 const logs = [];
+// The logs at the tops of the list code's loops, each called as the one log kTurn: the observer
+// counts the turns that record nothing, so that a loop of the list code which touches only its own
+// variables still ends at the record bound.
+const turns = new Set();
+const kTurn = 0x7fffffff;
 // Each call of free in the list code gets a log of its own just before it, numbered after every
 // log binaryen made, so that the release it records comes with its line.
 const releases = [];
@@ -407,6 +412,8 @@ for (let i = 0; i < text.length; i += 1) {
     }
     if (kind === "entry" || kind === "exit") {
       logs.push({ number, kind, fn });
+    } else if (kind === "loop") {
+      turns.add(number);
     }
     continue;
   }
@@ -496,6 +503,11 @@ for (let i = 0; i < text.length; i += 1) {
   const number = constant(text[i + 1]);
   if (hook === "log_execution" ? keptLogs.has(number) : kept.has(number)) {
     observed.push(text[i]);
+    continue;
+  }
+  if (hook === "log_execution" && turns.has(number)) {
+    observed.push(text[i], `${indent} (i32.const ${kTurn})`);
+    i += 1;
     continue;
   }
   // The call's operands after its numbers stay, in its place; its numbers and its parentheses go.

@@ -288,16 +288,16 @@ Moment snapshot(std::vector<Root> roots, bool (*readable)(Address)) {
 std::vector<Address> chainFrom(const Moment& moment, Address first) {
     // What the chain's node at `at` leads to, 0 where it ends: at no node, a link not written, or
     // a released node, whose link is gone with it.
-    const auto nodeAt = [&](Address at) {
+    const auto entryOf = [&](Address at) {
         return at == 0 ? moment.nodes.end() : moment.nodes.find(at);
     };
     const auto following = [&](Address at) -> Address {
-        const auto node = nodeAt(at);
+        const auto node = entryOf(at);
         return node == moment.nodes.end() || !node->second.nextKnown || node->second.released
                    ? 0
                    : node->second.next;
     };
-    const auto isNode = [&](Address at) { return nodeAt(at) != moment.nodes.end(); };
+    const auto isNode = [&](Address at) { return entryOf(at) != moment.nodes.end(); };
     // A chain may be thousands of nodes long, in a loop without end, and may lead back into itself:
     // where it does, Floyd's walk of two speeds finds where the ring begins, without keeping the
     // nodes met.
@@ -344,9 +344,6 @@ bool Written::storesNode(const SiteTable& table) const {
            (effect == Effect::Variable && table.variables[variable].holds == Holds::Node);
 }
 
-namespace {
-
-// Marks the nodes nothing reaches any more, as of now, and gives those that were not lost before.
 // Looked at after each write that stores a pointer: a node a function returns is reached again by
 // the store of its result, the write after the return.
 std::vector<Address> markLost(Moment& moment, const SiteTable& table) {
@@ -388,8 +385,6 @@ std::vector<Address> markLost(Moment& moment, const SiteTable& table) {
                    [](const auto& node) { return node.second; });
     return ordered;
 }
-
-}  // namespace
 
 void countLinks(Moment& moment) {
     for (auto& [address, state] : moment.nodes) {

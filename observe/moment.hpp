@@ -180,6 +180,10 @@ bool isHeader(const Moment& moment, Address node);
 // moment's `written` what the record wrote (Effect::None for a record that is no store).
 const Written& apply(Moment& moment, const Record& record, const SiteTable& table);
 
+// Marks the nodes of `moment` that nothing reaches any more, as it stands, and gives those that
+// were not lost before, in the order met.
+std::vector<Address> markLost(Moment& moment, const SiteTable& table);
+
 // Counts again the links into each node of `moment`, and the nodes lost, as its nodes' states
 // hold them now: after those states were changed by other means than apply.
 void countLinks(Moment& moment);

@@ -157,8 +157,13 @@ const orders = [];
 const lineRows = [];
 for (const function_ of arrangeable) {
   const parts = partsOf(function_);
+  // As a learner reads them: without a comment that speaks to the analysers, as the page shows
+  // the sources.
   parts.block.forEach((text, i) =>
-    lineRows.push(`LISTDEMO_ORDER_LINE(${quotedC(function_.programs)}, ${function_.name}, ${i + 1}, ${quotedC(text)})`),
+    lineRows.push(
+      `LISTDEMO_ORDER_LINE(${quotedC(function_.programs)}, ${function_.name}, ${i + 1}, ` +
+        `${quotedC(text.replace(/\s*\/\/\s*(NOLINT|cppcheck-suppress)\b.*$/, ""))})`,
+    ),
   );
   const folder = dirname(function_.correctFile);
   for (const order of ordersOf(function_.count)) {

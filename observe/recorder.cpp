@@ -71,6 +71,34 @@ void findReturnLosses(Run& run, const Step& step, const SiteTable& table) {
         std::vector<Address> letGo;
     };
     std::vector<Exit> pending;
+    // The nodes lost by now that a node a pending exit let go of leads to (or is), each told at
+    // the latest such exit.
+    const auto attribute = [&](const Moment& now, const std::vector<Address>& lost) {
+        std::vector<ReturnLoss> found;
+        for (const Address node : lost) {
+            const auto leads = [&](const Exit& exit) {
+                return std::any_of(exit.letGo.begin(), exit.letGo.end(), [&](Address from) {
+                    const std::vector<Address> chain = chainFrom(now, from);
+                    return std::find(chain.begin(), chain.end(), node) != chain.end();
+                });
+            };
+            const auto exit = std::find_if(pending.rbegin(), pending.rend(), leads);
+            if (exit == pending.rend()) {
+                continue;
+            }
+            const auto same = std::find_if(found.begin(), found.end(), [&](const ReturnLoss& loss) {
+                return loss.record == exit->record;
+            });
+            if (same == found.end()) {
+                found.push_back({exit->record, {node}});
+            } else {
+                same->lost.push_back(node);
+            }
+        }
+        std::sort(found.begin(), found.end(),
+                  [](const ReturnLoss& a, const ReturnLoss& b) { return a.record < b.record; });
+        run.returnLosses.insert(run.returnLosses.end(), found.begin(), found.end());
+    };
     Moment now = step.start;
     for (std::size_t at = step.firstRecord; at < step.endRecord && at < run.records.size(); ++at) {
         const auto held = static_cast<std::ptrdiff_t>(now.letGo.size());
@@ -80,34 +108,24 @@ void findReturnLosses(Run& run, const Step& step, const SiteTable& table) {
             continue;
         }
         if (!now.justLost.empty() && !pending.empty()) {
-            std::vector<ReturnLoss> found;
-            for (const Address node : now.justLost) {
-                const auto leads = [&](const Exit& exit) {
-                    return std::any_of(exit.letGo.begin(), exit.letGo.end(), [&](Address from) {
-                        const std::vector<Address> chain = chainFrom(now, from);
-                        return std::find(chain.begin(), chain.end(), node) != chain.end();
-                    });
-                };
-                const auto exit = std::find_if(pending.rbegin(), pending.rend(), leads);
-                if (exit == pending.rend()) {
-                    continue;
-                }
-                const auto same = std::find_if(
-                    found.begin(), found.end(),
-                    [&](const ReturnLoss& loss) { return loss.record == exit->record; });
-                if (same == found.end()) {
-                    found.push_back({exit->record, {node}});
-                } else {
-                    same->lost.push_back(node);
-                }
-            }
-            std::sort(found.begin(), found.end(),
-                      [](const ReturnLoss& a, const ReturnLoss& b) { return a.record < b.record; });
-            run.returnLosses.insert(run.returnLosses.end(), found.begin(), found.end());
+            attribute(now, now.justLost);
         }
         if (now.letGo.empty()) {
             pending.clear();
         }
+    }
+    // A return that no store of a pointer came after in the step, its last: what is lost as the
+    // step ends, once the program has stored what it keeps (its roots, as the step's end read
+    // them: the program's own stores are not observed), was lost there.
+    // A step the run was stopped in did not end: what a function returned was on its way to
+    // where the stopped access would have put it.
+    const bool stopped = run.stop != Stop::None && &step == &run.steps.back();
+    if (!pending.empty() && !stopped) {
+        for (std::size_t root = 0; root < now.roots.size() && root < step.end.roots.size();
+             ++root) {
+            now.roots[root].value = step.end.roots[root].value;
+        }
+        attribute(now, markLost(now, table));
     }
 }
 

@@ -1,7 +1,8 @@
 #include "observe/trace.hpp"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
-#include <map>
 #include <string>
 
 namespace observe {
@@ -163,7 +164,9 @@ const LogInfo* SiteTable::log(std::uint32_t number) const {
 std::optional<SiteTable> parseSiteTable(std::string_view text) {
     SiteTable table;
     // Each kind's row before, its words as written out in full, which a "+N" counts from.
-    std::map<std::string, std::vector<std::string>, std::less<>> before;
+    constexpr std::array<std::string_view, 7> kKinds{"function", "variable", "entry", "exit",
+                                                     "release",  "store",    "load"};
+    std::array<std::vector<std::string>, kKinds.size() + 1> before;
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
         const std::vector<std::string_view> written = wordsOf(text.substr(0, end));
@@ -171,7 +174,8 @@ std::optional<SiteTable> parseSiteTable(std::string_view text) {
         if (written.empty()) {
             continue;
         }
-        std::vector<std::string>& last = before[std::string(written.front())];
+        std::vector<std::string>& last = before.at(static_cast<std::size_t>(
+            std::find(kKinds.begin(), kKinds.end(), written.front()) - kKinds.begin()));
         std::vector<std::string> full;
         for (std::size_t at = 0; at < written.size(); ++at) {
             const std::string_view word = written[at];

@@ -48,7 +48,8 @@ inline constexpr std::uint32_t kStopBit = 0x40000000U;
 // Why a run stopped before its end, if it did: the observer stopped an access of the list code
 // through null, to a node it had released, or to memory that is no node of its, nor its stack, nor
 // (for a read) the program's data; or a release of a node released already, or of memory that is
-// no node; or the run made as many records as the log holds. Numbered as the observer numbers them.
+// no node; or the run made as many records as the log holds, or a loop of the list code went round
+// as many times with no record at all. Numbered as the observer numbers them.
 enum class Stop : std::uint8_t {
     None,
     ThroughNull,
@@ -57,7 +58,11 @@ enum class Stop : std::uint8_t {
     ReleasedTwice,
     ReleasedNoNode,
     Bound,
+    Turning,
 };
+
+// Whether a run stopped so would never have ended by itself.
+inline constexpr bool endless(Stop stop) { return stop == Stop::Bound || stop == Stop::Turning; }
 
 struct StopRow {
     Stop kind;
@@ -78,8 +83,11 @@ inline constexpr std::array kStops{
             "a release of memory that is no node of the list code's"},
     StopRow{Stop::Bound, "bound",
             "the list code made more reads, writes and calls than the page records"},
+    StopRow{Stop::Turning, "turning",
+            "a loop of the list code went round with no write, nor a read of a node, more times "
+            "than the page records reads, writes and calls"},
 };
-static_assert(inOrder(kStops) && kStops.back().kind == Stop::Bound);
+static_assert(inOrder(kStops) && kStops.back().kind == Stop::Turning);
 
 // Where a run's records arrive while it is performed. `count` is written by the observer, outside
 // the compiler's sight, and is read anew each time.

@@ -22,6 +22,7 @@
 ;;  108 the data's low end    112 its high end            116 the bytes of a node
 ;;  120 why the run stopped   124 1 while a call of free of the list code's is under way
 ;;  128 the head pointers' low end                    132 their high end
+;;  140 the turns of the list code's loops since its last record
 (module
   (import "env" "memory" (memory 1))
   ;; Called when the log is full, and where an access stops the run: neither returns (the page ends
@@ -44,6 +45,7 @@
         (call $full)))
     (local.set $record
       (i32.add (i32.load offset=8 (global.get $log)) (i32.mul (local.get $count) (i32.const 12))))
+    (i32.store offset=140 (global.get $log) (i32.const 0))
     (i32.store (local.get $record) (local.get $site))
     (i32.store offset=4 (local.get $record) (local.get $address))
     (i32.store offset=8 (local.get $record) (local.get $value))
@@ -160,8 +162,20 @@
 
   (func (export "log_execution") (param $id i32)
     (local $flag i32)
+    (local $turns i32)
     (if (i32.eqz (global.get $log))
       (then (return)))
+    ;; A turn of a loop of the list code (log 0x7fffffff, observe/instrument.mjs): a loop that turns
+    ;; as many times as the log holds records, and records nothing, is stopped (Stop::Turning).
+    (if (i32.eq (local.get $id) (i32.const 0x7fffffff))
+      (then
+        (local.set $turns (i32.add (i32.load offset=140 (global.get $log)) (i32.const 1)))
+        (i32.store offset=140 (global.get $log) (local.get $turns))
+        (if (i32.ge_u (local.get $turns) (i32.load offset=4 (global.get $log)))
+          (then
+            (i32.store offset=120 (global.get $log) (i32.const 7))
+            (call $full)))
+        (return)))
     (if (i32.ge_u (local.get $id) (i32.load offset=16 (global.get $log)))
       (then (return)))
     (local.set $flag (i32.load8_u (i32.add (i32.load offset=12 (global.get $log)) (local.get $id))))

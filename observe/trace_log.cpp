@@ -39,7 +39,8 @@ static_assert(sizeof(void*) != 4 ||
                offsetof(TraceLog, dataHigh) == 112 && offsetof(TraceLog, nodeSize) == 116 &&
                offsetof(TraceLog, stopped) == 120 && offsetof(TraceLog, freeing) == 124 &&
                offsetof(TraceLog, rootsLow) == 128 && offsetof(TraceLog, rootsHigh) == 132 &&
-               sizeof(Record) == 12 && sizeof(Block) == 8));
+               offsetof(TraceLog, quietTurns) == 140 && sizeof(Record) == 12 &&
+               sizeof(Block) == 8));
 
 constexpr std::uint32_t kFirstBlocks = 256;
 
@@ -135,6 +136,7 @@ Observer beginRun(const void* roots, std::size_t size) {
         std::memset(log.blocks, 0, (log.blockMask + 1) * sizeof(Block));
     }
     log.blockCount = 0;
+    log.quietTurns = 0;
     return {&log.count, log.records};
 }
 

@@ -49,6 +49,7 @@ struct TraceLog {
     std::uint32_t rootsLow = 0;
     std::uint32_t rootsHigh = 0;
     std::uint32_t blockCount = 0;
+    std::uint32_t quietTurns = 0;  // turns of the list code's loops since its last record
 };
 
 // The one log of the module, empty until readyTraceLog() has given it a table to observe by.

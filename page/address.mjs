@@ -1,5 +1,6 @@
 // The address's fragment: every section's values and moment kept in it, and read from it to open there.
 import { codes, markPrevious } from "./code_choice.mjs";
+import { isOrder, orderNamed, useOrder, yourOrder } from "./order.mjs";
 import { parseValues, showFieldError } from "./fields.mjs";
 import { writesIn } from "./player.mjs";
 import { askLevels } from "./predict.mjs";
@@ -18,7 +19,9 @@ export function keepAddressOf(sections) {
 function fragmentOf(sections) {
   const parts = sections.flatMap((section) => [
     ...section.ui.fields.map((field, i) => `${field.name}=${(section.lists[i] ?? []).join(",")}`),
-    ...(section.codeShown === "as-written" ? [] : [`${section.program}-code=${section.codeShown}`]),
+    ...(section.codeShown === "as-written"
+      ? []
+      : [`${section.program}-${isOrder(section.codeShown) ? "order" : "code"}=${section.codeShown}`]),
     `${section.program}-at=${section.at + 1}.${section.write + 1}`,
     ...(section.predict ? [`${section.program}-predict=${section.ui.ask.value}`] : []),
   ]);
@@ -75,6 +78,7 @@ export async function start(sections, defaults, cap, { changed = false, fragment
       `${section.program}-at`,
       `${section.program}-predict`,
       `${section.program}-code`,
+      `${section.program}-order`,
     ];
     if (changed && !names.some((name) => given.has(name))) {
       continue;
@@ -92,11 +96,28 @@ export async function start(sections, defaults, cap, { changed = false, fragment
     const code = given.get(`${section.program}-code`);
     const known =
       code === "as-written" || codes.some((each) => each.id === code && each.programs.includes(section.program));
-    const refused =
+    const codeRefused =
       code === null || known
         ? ""
         : `The address asks for the code ${quoted(code)}, which is no mistake of ${section.program}'s: the code as written runs.`;
-    ui.codeChoice.value = known ? code : changed && code === null ? section.codeShown : "as-written";
+    ui.codeChoice.value = known
+      ? code
+      : changed && code === null
+        ? isOrder(section.codeShown)
+          ? yourOrder
+          : section.codeShown
+        : "as-written";
+    // The learner's own order, which runs in place of a code: one the function can have, or refused.
+    const ordered = given.get(`${section.program}-order`);
+    const named = ordered === null ? null : orderNamed(section.program, ordered);
+    let refused = codeRefused;
+    if (named?.order) {
+      useOrder(section, named.order);
+      ui.codeChoice.value = yourOrder;
+    } else if (named?.error) {
+      ui.codeChoice.value = "as-written";
+      refused = [codeRefused, named.error].filter((part) => part !== "").join(" ");
+    }
     const position = given.get(`${section.program}-at`);
     const say = changed ? "step" : "";
     if ((await run(section, cap, { position, say, refused })) === "invalid" && section.steps.length === 0) {

@@ -13,6 +13,7 @@ import { createHash } from "node:crypto";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
+import { minify as minifyStyle } from "csso";
 import { minify } from "terser";
 import { openLists } from "./lists_module.mjs";
 import { listSources, mistakeChanges } from "./sources.mjs";
@@ -102,7 +103,9 @@ function pageScript(entry) {
 }
 
 // Each goes into its element after a newline; the policy's hashes are of the elements' whole text.
-const style = `\n${colours}${read("lists.css")}`;
+// The style as a browser needs it: csso takes out the comments and the spaces, and leaves every
+// rule where it stands.
+const style = `\n${minifyStyle(`${colours}${read("lists.css")}`, { restructure: false }).css}`;
 let script = `"use strict";\n${pageScript("main.mjs")}`;
 script = replaceOnce(script, "{{MODULE}}", gzipSync(moduleBytes, { level: 9 }).toString("base64"));
 script = replaceOnce(script, "{{OBSERVER}}", observerBytes.toString("base64"));
@@ -133,7 +136,7 @@ script = replaceOnce(script, '"{{INITIAL_PAGES}}"', String(memoryPages.initial))
 script = replaceOnce(script, '"{{MAXIMUM_PAGES}}"', String(memoryPages.maximum));
 // The script as a browser needs it: Terser takes out the comments and the spaces, and shortens the
 // names of what is local, so the page carries about half the bytes of the script's sources.
-script = `\n${(await minify(script, { ecma: 2022 })).code}`;
+script = `\n${(await minify(script, { ecma: 2022, toplevel: true })).code}`;
 for (const [name, text, end] of [
   ["lists.css", style, "</style"],
   ["the script", script, "</script"],

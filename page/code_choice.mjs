@@ -1,4 +1,6 @@
-// The code a section runs: as written or one of the module's mistakes; the note of which run is shown.
+// The code a section runs: as written, one of the module's mistakes, or the learner's own order (./order.mjs);
+// the note of which run is shown.
+import { isOrder } from "./order.mjs";
 
 // The mistakes the module offers in place of the list code as written: filled when the page starts.
 export const codes = [];
@@ -10,7 +12,12 @@ export function markPrevious(section, previous) {
   const values = section.ui.fields
     .map((field, i) => `${field.labels[0].textContent} ${section.lists[i]?.join(" ") || "empty"}`)
     .join(", ");
-  const code = section.codeShown === "as-written" ? "" : ` with the mistake “${codeWords(section.codeShown)}”`;
+  const code =
+    section.codeShown === "as-written"
+      ? ""
+      : isOrder(section.codeShown)
+        ? ` with your order ${section.codeShown}`
+        : ` with the mistake “${codeWords(section.codeShown)}”`;
   section.ui.previousRun.hidden = !shown;
   section.ui.previousRun.textContent = shown
     ? `Shown below: the run of ${values}${code}. The values in the fields did not run.`

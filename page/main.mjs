@@ -6,10 +6,12 @@
 // First, so that the page's script begins by unpacking and compiling the module.
 import { compiled, freshModule } from "./embedded.mjs";
 import { keepAddressOf, start } from "./address.mjs";
+import { keepReachable } from "./moment.mjs";
 import { codes } from "./code_choice.mjs";
 import { wireKeys } from "./keys.mjs";
 import { fitPicture, followWrite, roomOf, download } from "./picture.mjs";
 import { wirePlayer } from "./player.mjs";
+import { arrangeable, wireOrder, yourOrder } from "./order.mjs";
 import { askLevels, wirePredict } from "./predict.mjs";
 import { wireRun } from "./run.mjs";
 import { makeSection } from "./section.mjs";
@@ -40,6 +42,7 @@ async function main() {
   });
   askLevels.push(...facts.levels);
   codes.push(...facts.codes);
+  arrangeable.push(...facts.arrangeable);
   sections.forEach((section, i) => {
     const { ui } = section;
     section.module = modules[i];
@@ -47,7 +50,9 @@ async function main() {
     ui.codeChoice.replaceChildren(
       new Option("as written", "as-written"),
       ...codes.filter((code) => code.programs.includes(section.program)).map((code) => new Option(code.words, code.id)),
+      new Option("your own order", yourOrder),
     );
+    wireOrder(section);
     wireRun(section, cap);
     wirePlayer(section);
     wirePredict(section);
@@ -55,12 +60,14 @@ async function main() {
     wireKeys(section);
   });
   keepAddressOf(sections);
-  // A window of another size: each picture fitted to its box again.
+  // A window of another size: each picture fitted to its box again, and each box that scrolls now
+  // reachable by the keys.
   addEventListener("resize", () =>
     sections.forEach((section) => {
       section.scale = null;
       fitPicture(section, roomOf(section));
       followWrite(section);
+      keepReachable(section);
     }),
   );
   // A link to a section's moment opens there, in view; a reload or a move in the history opens where

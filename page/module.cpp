@@ -107,6 +107,8 @@
 #include <cstdlib>
 #include <new>
 #include <optional>
+#include <span>
+#include <string>
 #include <utility>
 
 #include "draw/json.hpp"
@@ -160,6 +162,49 @@ LISTDEMO_EXPORT(pageColours) const char* pageColours() { return handOver(draw::p
 // The style every picture carries, which the page's policy allows by its hash.
 LISTDEMO_EXPORT(pictureStyle) const char* pictureStyle() { return handOver(draw::pictureStyle()); }
 
+namespace {
+
+// The programs that call a function, as the facts name them.
+void writePrograms(Json& json, bool inWeave, bool inTurnabout) {
+    json.key("programs").open('[');
+    if (inWeave) {
+        json.string("weave");
+    }
+    if (inTurnabout) {
+        json.string("turnabout");
+    }
+    json.close(']');
+}
+
+// Each function whose lines a learner may order: its lines as written, and the orders that do not
+// compile, each with the compiler's first error.
+void writeArrangeable(Json& json) {
+    const std::span<const observe::OrderLine> lines = observe::orderLines();
+    for (std::size_t at = 0; at < lines.size();) {
+        const observe::OrderLine& first = lines[at];
+        json.open('{').field("function", first.function);
+        writePrograms(json, first.inWeave, first.inTurnabout);
+        json.key("lines").open('[');
+        for (; at < lines.size() && lines[at].function == first.function; ++at) {
+            json.string(lines[at].text);
+        }
+        json.close(']').key("errors").open('[');
+        const std::string prefix = std::string(first.function) + ":";
+        for (const observe::OrderError& error : observe::orderErrors()) {
+            if (error.id.starts_with(prefix)) {
+                json.open('{')
+                    .field("order", error.id.substr(prefix.size()))
+                    .field("line", error.line)
+                    .field("words", error.words)
+                    .close('}');
+            }
+        }
+        json.close(']').close('}');
+    }
+}
+
+}  // namespace
+
 LISTDEMO_EXPORT(facts) const char* facts() {
     Json json(handed);
     json.open('{').field("cap", kValueCap).key("values").open('{').key("weave").open('[');
@@ -174,16 +219,9 @@ LISTDEMO_EXPORT(facts) const char* facts() {
             .field("words", mistake.words)
             .field("file", mistake.file)
             .field("replaces", mistake.replaces)
-            .field("correctFile", mistake.correctFile)
-            .key("programs")
-            .open('[');
-        if (mistake.inWeave) {
-            json.string("weave");
-        }
-        if (mistake.inTurnabout) {
-            json.string("turnabout");
-        }
-        json.close(']').close('}');
+            .field("correctFile", mistake.correctFile);
+        writePrograms(json, mistake.inWeave, mistake.inTurnabout);
+        json.close('}');
     }
     json.close(']').key("levels").open('[');
     for (const draw::AskLevel& level : draw::askLevels()) {
@@ -193,6 +231,8 @@ LISTDEMO_EXPORT(facts) const char* facts() {
         }
         json.close(']').close('}');
     }
+    json.close(']').key("arrangeable").open('[');
+    writeArrangeable(json);
     json.close(']').close('}');
     return handed.c_str();
 }

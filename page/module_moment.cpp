@@ -10,6 +10,7 @@
 #include "draw/svg_picture.hpp"
 #include "observe/program_output.hpp"
 #include "observe/trace.hpp"
+#include "observe/trace_log.hpp"
 
 using draw::Json;
 
@@ -138,6 +139,9 @@ const char* momentJson(std::int32_t step, std::int32_t write, const draw::Answer
     const std::string words = wordsOf(*chosen, now);
     const std::string text = draw::textOf(now, sites());
     const draw::Picture& picture = pictureOf(s, entry, answer, predicting);
+    // The run's last moment: a step without writes has one, its end.
+    const bool runEnds =
+        s + 1 == lastRun.steps.size() && w + 1 == std::max<std::size_t>(1, chosen->writes.size());
     Json json(handed);
     json.open('{')
         .field("words", words)
@@ -150,10 +154,10 @@ const char* momentJson(std::int32_t step, std::int32_t write, const draw::Answer
         .field("after", hasObservedWrites(*chosen) && w + 1 == chosen->writes.size()
                             ? draw::afterWords(lastRun, *chosen, now)
                             : "")
-        .field("stopped", hasObservedWrites(*chosen) && s + 1 == lastRun.steps.size() &&
-                                  w + 1 == chosen->writes.size()
-                              ? draw::stopWords(lastRun, *table)
+        .field("stopped", runEnds && table
+                              ? draw::stopWords(lastRun, *table, observe::traceLog().capacity)
                               : "")
+        .field("verdict", runEnds ? verdict : std::string())
         .field("effect", hasObservedWrites(*chosen) ? observe::effectWord(now.written.effect) : "")
         .key("lost")
         .open('[');

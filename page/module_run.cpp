@@ -24,8 +24,12 @@ namespace {
 
 bool withinCap(std::int32_t count) { return 0 <= count && count <= kValueCap; }
 
-// The run's JSON, as runWeave, runTurnabout and stopRun hand it over.
+// The run's JSON, as runWeave, runTurnabout and stopRun hand it over, once the run is the last:
+// for a learner's order, with what it did beside the code as written.
 const char* runJson() {
+    verdict = asWritten && table
+                  ? draw::verdictOf(lastRun, *asWritten, *table, observe::traceLog().capacity)
+                  : "";
     Json json(handed);
     json.open('{').key("steps").open('[');
     for (const observe::Step& each : lastRun.steps) {
@@ -58,21 +62,31 @@ std::optional<const observe::Replacement*> codeNamed(std::string_view name, bool
 // Performs a run, `perform(recorder)`, with `code` in place of the list code's own, after releasing
 // the last run, so that two never take memory at once; returns the run's JSON. Where the observer
 // stops it, the page ends the call there and asks stopRun() for what it recorded.
+// For a learner's order, the code as written is run first on the same values, and only what the
+// order is held against kept of it.
 template <typename Perform>
 const char* replaceRun(const observe::Replacement* code, Perform perform) {
     lastRun = {};
     layouts.clear();
     cached.reset();
-    recording.reset();
-    recording.emplace(observe::Observation{{}, sites(), observe::isLiveBlock});
-    recording->observation.observer =
-        observe::beginRun(recording->heads.data(), sizeof(recording->heads));
-    recording->output.observer = recording->observation.observer;
-    observe::useCode(code);
-    perform(*recording);
-    observe::useCode(nullptr);
-    lastRun = recording->finish();
-    recording.reset();
+    asWritten.reset();
+    const auto performWith = [&](const observe::Replacement* chosen) {
+        recording.reset();
+        recording.emplace(observe::Observation{{}, sites(), observe::isLiveBlock});
+        recording->observation.observer =
+            observe::beginRun(recording->heads.data(), sizeof(recording->heads));
+        recording->output.observer = recording->observation.observer;
+        observe::useCode(chosen);
+        perform(*recording);
+        observe::useCode(nullptr);
+        observe::Run run = recording->finish();
+        recording.reset();
+        return run;
+    };
+    if (code != nullptr && code->order) {
+        asWritten = draw::summaryOf(performWith(nullptr));
+    }
+    lastRun = performWith(code);
     layouts.resize(lastRun.steps.size());
     return runJson();
 }

@@ -12,6 +12,8 @@ observe::Run lastRun;
 std::optional<observe::Recorder> recording;
 std::vector<std::optional<draw::Layout>> layouts;
 std::optional<MomentCache> cached;
+std::optional<draw::RunSummary> asWritten;
+std::string verdict;
 std::string handed;
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 

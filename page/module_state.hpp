@@ -11,6 +11,7 @@
 #include "draw/layout.hpp"
 #include "draw/plan.hpp"
 #include "draw/sources.hpp"
+#include "draw/verdict.hpp"
 #include "observe/moment.hpp"
 #include "observe/recorder.hpp"
 #include "observe/step.hpp"
@@ -52,6 +53,10 @@ extern observe::Run lastRun;
 extern std::optional<observe::Recorder> recording;  // the run being performed
 extern std::vector<std::optional<draw::Layout>> layouts;
 extern std::optional<MomentCache> cached;
+// For a run of a learner's order: what the code as written does on the same values, and what the
+// order did beside it, which the run's last moment says.
+extern std::optional<draw::RunSummary> asWritten;
+extern std::string verdict;
 extern std::string handed;  // the text last handed to the page
 // NOLINTEND(bugprone-dynamic-static-initializers)
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)

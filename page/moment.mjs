@@ -19,7 +19,10 @@ function saying(section, words, { how = "write", before = "", tally = false }) {
 }
 
 // A box whose words do not all fit scrolls, and then takes the focus, so that the keys scroll it.
-// All are measured before any is changed: one layout for them all.
+// All are measured before any is changed: one layout for them all. Again for a window of another
+// size.
+export const keepReachable = ({ ui }) => reachable([ui.telling, ui.verdict, ui.strip, ui.key]);
+
 function reachable(boxes) {
   const scrolls = boxes.map((box) => box.scrollHeight > box.clientHeight + 1 || box.scrollWidth > box.clientWidth + 1);
   boxes.forEach((box, i) => {
@@ -33,10 +36,43 @@ function reachable(boxes) {
   });
 }
 
+// Where the compiler refused a learner's order, nothing ran: the picture and the output say so, and
+// nothing moves.
+function showNothingRan(section) {
+  const { ui } = section;
+  const nothing = document.createElement("p");
+  nothing.className = "nothing-ran";
+  nothing.textContent = "Nothing ran: the compiler refused your order, as its words above the Run button say.";
+  ui.picture.replaceChildren(nothing);
+  ui.output.textContent = "Nothing ran.";
+  for (const element of [ui.said, ui.after, ui.text, ui.code, ui.key, ui.where, ui.stack, ui.lines]) {
+    element.replaceChildren();
+  }
+  ui.slot.hidden = true;
+  ui.element.classList.remove("predicting");
+  ui.stepCounter.textContent = "Step 0 of 0";
+  ui.writeCounter.textContent = "Write 0 of 0";
+  for (const control of [
+    ui.previousStep,
+    ui.nextStep,
+    ui.stepStart,
+    ui.nextStepStart,
+    ui.previousWrite,
+    ui.nextWrite,
+  ]) {
+    control.setAttribute("aria-disabled", "true");
+  }
+  showPlay(section);
+}
+
 // Shows the section's moment. `say` is what the live region says of it: "step" or "write" for the
 // moment in words as saying() gives it, or its options ({ how, before, tally }); other words as
 // they stand, and nothing new when null.
 export async function render(section, say = "") {
+  if (section.steps.length === 0) {
+    showNothingRan(section);
+    return;
+  }
   const module = await moduleOf(section);
   const { ui } = section;
   const answer = section.answers.get(positionKey(section.at, section.write));
@@ -72,7 +108,9 @@ export async function render(section, say = "") {
   ui.code.textContent = section.steps[section.asking?.at ?? section.at].code;
   showWords(ui.said, words);
   // At a run's last write: what it left unreleased, and where the page stopped it.
-  const after = section.asking === null ? [moment.after, moment.stopped].filter((part) => part !== "") : [];
+  // At a learner's order's last write, what it did beside the code as written.
+  const after =
+    section.asking === null ? [moment.after, moment.stopped, moment.verdict].filter((part) => part !== "") : [];
   showWords(ui.after, after.join(" "));
   ui.text.textContent = shown.text;
   ui.output.textContent = shown.output;
@@ -90,7 +128,7 @@ export async function render(section, say = "") {
   showStrip(section, moment.source, section.asking?.source ?? null);
   showPicture(section, shown.picture);
   keepLineInView(section);
-  reachable([ui.telling, ui.verdict, ui.strip, ui.key]);
+  keepReachable(section);
   markSelected(section);
   if (say !== null) {
     const told = typeof say === "string" ? { how: say } : say;

@@ -53,8 +53,8 @@ const scaled = (section, { width, height }) =>
 // picture's own proportions.
 export function fitPicture(section, room) {
   const svg = section.ui.picture.firstElementChild;
-  if (!svg) {
-    return;
+  if (!(svg instanceof SVGSVGElement)) {
+    return; // nothing ran: no picture
   }
   const size = { width: svg.width.baseVal.value, height: svg.height.baseVal.value };
   if (!scaled(section, size)) {

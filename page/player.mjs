@@ -4,11 +4,13 @@ import { render } from "./moment.mjs";
 import { answeredInStep, questionAt, select } from "./predict.mjs";
 import { moduleOf } from "./section.mjs";
 
-export const writesIn = (section, step) => section.steps[step].writes;
+// (A section that ran nothing, where the compiler refused a learner's order, has no step.)
+export const writesIn = (section, step) => section.steps[step]?.writes ?? 0;
 const lastWrite = (section, step) => Math.max(0, writesIn(section, step) - 1);
 export const atStart = (section) => section.at === 0 && section.write === 0;
 export const atEnd = (section) =>
-  section.at === section.steps.length - 1 && section.write === lastWrite(section, section.at);
+  section.steps.length === 0 ||
+  (section.at === section.steps.length - 1 && section.write === lastWrite(section, section.at));
 export const atStepEnd = (section) => section.write === lastWrite(section, section.at);
 
 // The write shown, counted from 1 in its step; 0 in a step without writes.

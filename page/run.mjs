@@ -3,6 +3,7 @@ import { keepPosition, positionIn } from "./address.mjs";
 import { markPrevious } from "./code_choice.mjs";
 import { freshModule } from "./embedded.mjs";
 import { parseValues, showFieldError } from "./fields.mjs";
+import { errorOf, orderName, orderOf, showOrder, yourOrder } from "./order.mjs";
 import { ProgramExit } from "./lists_module.mjs";
 import { render } from "./moment.mjs";
 import { counters, sizeCounters, stopPlaying } from "./player.mjs";
@@ -43,9 +44,22 @@ export async function run(section, cap, { say = "", fromForm = false, position =
     return "invalid";
   }
   const lists = parsed.map((result) => result.values);
+  const order = ui.codeChoice.value === yourOrder ? orderOf(section) : null;
+  const code = order === null ? ui.codeChoice.value : orderName(order);
+  showOrder(section);
+  if (order !== null && errorOf(order) !== undefined) {
+    // The compiler refused the order when the page was built: nothing runs, and the panel says why.
+    Object.assign(section, { lists, codeShown: code, steps: [], at: 0, write: 0, asking: null, momentShown: null });
+    ui.problem.textContent = refused;
+    section.refusedAddress = refused !== "";
+    section.stopped = "";
+    markPrevious(section, false);
+    await render(section);
+    ui.announce.textContent = ui.orderError.textContent;
+    return "ran";
+  }
   try {
     const module = section.module ?? (await freshModule());
-    const code = ui.codeChoice.value;
     const { steps, stoppedWords } = module.run(section.program, lists, code);
     section.module = module;
     section.lists = lists;
@@ -78,7 +92,8 @@ export async function run(section, cap, { say = "", fromForm = false, position =
 }
 
 // Run, and a change of the Code select, which runs the other code at once on the values in the
-// fields; a run that succeeds goes into the address.
+// fields (but for the learner's own order, which the panel shows to be arranged first); a run that
+// succeeds goes into the address.
 export function wireRun(section, cap) {
   const runForm = async () => {
     if ((await run(section, cap, { say: "ran", fromForm: true })) === "ran") {
@@ -89,5 +104,12 @@ export function wireRun(section, cap) {
     event.preventDefault();
     runForm();
   });
-  section.ui.codeChoice.addEventListener("change", runForm);
+  section.ui.codeChoice.addEventListener("change", () => {
+    if (section.ui.codeChoice.value === yourOrder) {
+      showOrder(section);
+      return;
+    }
+    showOrder(section);
+    runForm();
+  });
 }

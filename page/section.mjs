@@ -6,11 +6,17 @@ import { freshModule } from "./embedded.mjs";
 export function makeSection(element) {
   const player = document.querySelector("#player").content.cloneNode(true);
   element.querySelector(".player").replaceChildren(player);
+  element.querySelector(".order-panel").replaceChildren(document.querySelector("#order").content.cloneNode(true));
   const find = (selector) => element.querySelector(selector);
   const ui = {
     element,
     fields: [...element.querySelectorAll("form input")],
     codeChoice: element.querySelector("form select.code-choice"),
+    order: find(".order-panel"),
+    orderFunction: find("select.order-function-choice"),
+    orderLines: find(".order-lines"),
+    orderOut: find(".order-out"),
+    orderError: find(".order-error"),
     problem: find(".problem"),
     previousRun: find(".previous-run"),
     stepCounter: find(".step-counter"),
@@ -57,6 +63,8 @@ export function makeSection(element) {
   ui.after.id = `${program}-after`;
   ui.picture.setAttribute("aria-describedby", `${ui.said.id} ${ui.after.id}`);
   find(".speed-label").htmlFor = ui.speed.id;
+  ui.orderFunction.id = `${program}-function`;
+  find(".order-function label").htmlFor = ui.orderFunction.id;
   ui.ask.id = `${program}-ask`;
   find(".ask-label").htmlFor = ui.ask.id;
   ui.asked.id = `${program}-asked`;
@@ -64,7 +72,8 @@ export function makeSection(element) {
   return {
     program,
     ui,
-    codeShown: "as-written", // the code of the run shown: its own, or the id of a mistake
+    codeShown: "as-written", // the code of the run shown: its own, a mistake's id, or an order's name
+    orders: new Map(), // the learner's order of each function, as the panel holds it
     module: null, // the module holding the run shown, or null when it must run again
     lists: [], // the values of the run shown
     steps: [],

@@ -77,6 +77,19 @@ const mistakePictures = {
   "mistake-lost": relinked.picture(relinking, relinked.writeSaying(relinking, "are lost: nothing points at them.")),
 };
 
-for (const [name, svg] of Object.entries({ ...weavePictures, ...turnaboutPictures, ...mistakePictures })) {
+// A learner's own order: insertNode's two linking lines the other way round, at the write that
+// links the new node to itself.
+const ordered = run("weave", "insertNode:2.1");
+const firstInsert = ordered.stepOf("weave::insertNode(&listA, 12)");
+const orderPictures = {
+  "order-self-link": ordered.picture(firstInsert, ordered.writeSaying(firstInsert, "the link of 12 now points at 12.")),
+};
+
+for (const [name, svg] of Object.entries({
+  ...weavePictures,
+  ...turnaboutPictures,
+  ...mistakePictures,
+  ...orderPictures,
+})) {
   writeFileSync(join(folder, `${name}.svg`), svg);
 }

@@ -133,8 +133,8 @@ const std::vector<Case> kCases = {
     {"ReturnLosesWhatOnlyItsVariablesHeld",
      {1, 2, 3},
      [](const std::vector<Address>& n) {
-         return std::vector<Record>{kEnterWalk, setCurrent(n[1]), setLink(n[0], 0), kLeaveWalk,
-                                    kEnterInner, setHeld(n[0])};
+         return std::vector<Record>{kEnterWalk, setCurrent(n[1]), setLink(n[0], 0),
+                                    kLeaveWalk, kEnterInner,      setHeld(n[0])};
      },
      {"5, in walk: current now points at 2.", "7, in walk: the link of 1 now points at null.",
       "12, in walk: walk returns, and current goes with it; 2 and 3 are lost: nothing points at "
@@ -144,7 +144,7 @@ const std::vector<Case> kCases = {
     {"ReturnedNodeStoredByTheCaller",
      {1, 2},
      [](const std::vector<Address>& n) {
-         return std::vector<Record>{kEnterWalk,        kEnterInner,    setHeld(n[1]),
+         return std::vector<Record>{kEnterWalk,       kEnterInner, setHeld(n[1]),
                                     setLink(n[0], 0), kLeaveInner, setCurrent(n[1])};
      },
      {"16, in inner: held now points at 2.", "7, in walk: the link of 1 now points at null.",
@@ -153,8 +153,8 @@ const std::vector<Case> kCases = {
     {"StoreIntoAReleasedNodeStopped",
      {1, 2},
      [](const std::vector<Address>& n) {
-         return std::vector<Record>{kEnterWalk, kCallFree, release(n[1]),
-                                    {3 | kStopBit, n[1] + offsetof(Node, next), 0}};
+         return std::vector<Record>{
+             kEnterWalk, kCallFree, release(n[1]), {3 | kStopBit, n[1] + offsetof(Node, next), 0}};
      },
      {"9, in walk: 2 is released; the link of 1 still holds its address.",
       "7, in walk: the run stops at a write of 2, which was released at line 9 of "
@@ -163,8 +163,8 @@ const std::vector<Case> kCases = {
     {"SecondReleaseStopped",
      {1},
      [](const std::vector<Address>& n) {
-         return std::vector<Record>{kEnterWalk, kCallFree, release(n[0]), kCallFree,
-                                    {kReleaseSite, n[0], kStopBit}};
+         return std::vector<Record>{
+             kEnterWalk, kCallFree, release(n[0]), kCallFree, {kReleaseSite, n[0], kStopBit}};
      },
      {"9, in walk: 1 is released; list still holds its address.",
       "9, in walk: the run stops at a second release of 1, which a native run's allocator may "
@@ -204,14 +204,14 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ObservedMistake, ::testing::ValuesIn(kCases),
 // told as a read through null; one just past it is an address that is no node.
 TEST(ObservedStop, TellsNullsPageFromWhatLiesPastIt) {
     for (const Address address : {Address{0}, Address{4}, Address{4095}, Address{4096}}) {
-        const Case row{"Read",
-                       {1},
-                       [address](const std::vector<Address>&) {
-                           return std::vector<Record>{kEnterWalk, setCurrent(0),
-                                                      {5 | kStopBit, address, 0}};
-                       },
-                       {},
-                       {}};
+        const Case row{
+            "Read",
+            {1},
+            [address](const std::vector<Address>&) {
+                return std::vector<Record>{kEnterWalk, setCurrent(0), {5 | kStopBit, address, 0}};
+            },
+            {},
+            {}};
         const Recorded recorded(row);
         const std::string words = wordsAt(recorded, 1);
         if (address < 4096) {

@@ -84,6 +84,51 @@ for (const screen of screens) {
   });
 }
 
+test("your own order by a pointer: a line dragged before another, out of the order and back; the panel open on a phone, light and dark, with no accessibility violation", async ({
+  page,
+}) => {
+  await open(page, "#turnabout-order=reverseList:1.2.3.4");
+  const turnabout = sectionOf(page, "turnabout");
+  const order = turnabout.region.getByRole("list", { name: "Your order" });
+  const out = turnabout.region.getByRole("list", { name: "Left out" });
+  const lineOfOrder = (list, text) => list.getByRole("listitem").filter({ hasText: text });
+  const texts = (list) => list.locator("code").allTextContents();
+  await lineOfOrder(order, "current = following;").dragTo(lineOfOrder(order, "Node* const following"));
+  await expect
+    .poll(() => texts(order))
+    .toEqual([
+      "current = following;",
+      "Node* const following = current->next;",
+      "current->next = previous;",
+      "previous = current;",
+    ]);
+  await lineOfOrder(order, "previous = current;").dragTo(out);
+  await expect.poll(() => texts(out)).toEqual(["previous = current;"]);
+  await lineOfOrder(out, "previous = current;").dragTo(lineOfOrder(order, "current->next = previous;"));
+  await expect
+    .poll(() => texts(order))
+    .toEqual([
+      "current = following;",
+      "Node* const following = current->next;",
+      "previous = current;",
+      "current->next = previous;",
+    ]);
+  await expect.poll(() => texts(out)).toEqual([]);
+  // Line 4 uses what line 1 declares: the compiler refused this order, and says so beside it.
+  await turnabout.run.click();
+  await expect(turnabout.region.locator(".order-error")).toHaveText(
+    /^The compiler refuses this order, at line 1 of it: /,
+  );
+  await page.setViewportSize(screens[1]);
+  for (const colorScheme of ["light", "dark"]) {
+    await page.emulateMedia({ colorScheme });
+    const results = await new AxeBuilder({ page }).withTags(["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"]).analyze();
+    expect(results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`)).toEqual([]);
+  }
+  const widths = await page.evaluate(() => [document.documentElement.scrollWidth, innerWidth]);
+  expect(widths[0]).toBeLessThanOrEqual(widths[1]);
+});
+
 // Whether the section's picture is wider than its box, at each moment from the first to the last.
 async function overflows(section) {
   return section.pictureBox.evaluate((box) => box.scrollWidth > box.clientWidth);

@@ -25,7 +25,8 @@
 //                                 on a high or unknown address; memcheck's invalid access to memory
 //                                 that is neither stack, heap nor freed, outside the zero page
 //                        or, for any other error, the tool's own name for it
-//                        (ASan's "double-free", UBSan's "undefined", memcheck's "other")
+//                        (ASan's "double-free" and "bad-free", a release of no block of
+//                        malloc's; UBSan's "undefined", memcheck's "other")
 //                access  "read" | "write"; UBSan names none for a member access, so that it is
 //                        memcheck's when memcheck faults at the same line, else null
 //                file    from the project's root ("weave/mistakes/insert_walks_off_end.cpp"),
@@ -225,7 +226,10 @@ export function readSanitizerReport(report) {
     const access = (/\b(READ|WRITE) of size \d+/.exec(rest) ??
       /caused by a (READ|WRITE) memory access/.exec(rest))?.[1];
     let kind = error;
-    if (error === "heap-use-after-free") {
+    if (error === "attempting") {
+      // "attempting double-free on 0x…", "attempting free on address which was not malloc()-ed"
+      kind = /attempting double-free/.test(lines[asan]) ? "double-free" : "bad-free";
+    } else if (error === "heap-use-after-free") {
       kind = "freed";
     } else if (error === "SEGV") {
       const zeroPage = /Hint: address points to the zero page/.test(rest);

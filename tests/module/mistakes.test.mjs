@@ -1,14 +1,11 @@
 // The classic mistakes run in the page's module: what each does to the lists at its moment (the
 // nodes it loses and the write that loses them, the access where the run stops, what it leaves
 // unreleased), against the same file built natively and run under AddressSanitizer,
-// UndefinedBehaviorSanitizer and memcheck (tests/mistakes/native.mjs, which needs the sanitize-clang
-// and ci builds: LISTDEMO_SANITIZED and LISTDEMO_BUILD name others, LISTDEMO_SANITIZED=none leaves
-// the comparison out); and that no mistake harms the module: a stopped run leaves it, and the other
-// section's, as they were.
+// UndefinedBehaviorSanitizer and memcheck (./diagnosis.mjs); and that no mistake harms the
+// module: a stopped run leaves it, and the other section's, as they were.
 import assert from "node:assert/strict";
-import { existsSync } from "node:fs";
 import { test } from "node:test";
-import { nativeDiagnosis } from "../mistakes/native.mjs";
+import { agreesWithNative, pageDiagnosis as diagnosisOf, withoutSanitizers } from "./diagnosis.mjs";
 import { openModule, ownValues, sources } from "./module.mjs";
 
 const module = await openModule();
@@ -37,36 +34,8 @@ function momentsOf(lists, ran) {
   );
 }
 
-// What the page shows of a mistake's run, in the terms of a native diagnosis: from its steps'
-// notable moments, and its last moment.
-function pageDiagnosis(lists, program, code, values = own[program]) {
-  const ran = lists.run(program, values, code);
-  const notable = ran.steps.flatMap((_, s) => lists.step(s).notable.map((each) => ({ ...each, s })));
-  const s = ran.steps.length - 1;
-  const last = lists.moment(s, Math.max(0, ran.steps[s].writes - 1));
-  const kinds = { null: "null", released: "freed", outside: "wild" };
-  const fault =
-    last.effect === "stopped" && ran.stopped in kinds
-      ? {
-          kind: kinds[ran.stopped],
-          access: /the run stops at a write/.test(last.words) ? "write" : "read",
-          file: last.source.file,
-          line: last.source.line,
-        }
-      : null;
-  return {
-    ran,
-    last,
-    notable,
-    fault,
-    endless: ran.stopped === "bound",
-    leaked: ran.stopped === null ? last.leaked : null,
-    unwritten: notable.filter((each) => each.effect === "unwritten").map((each) => `${each.file}:${each.line}`),
-    lost: notable
-      .filter((each) => each.lost.length > 0)
-      .map((each) => ({ at: `${each.file}:${each.line}`, nodes: each.lost })),
-  };
-}
+// What the page shows of a mistake's run, on the programs' own values or the row's.
+const pageDiagnosis = (lists, program, code, values = own[program]) => diagnosisOf(lists, program, code, values);
 
 const byProgram = module.facts.codes.flatMap((code) => code.programs.map((program) => [program, code]));
 
@@ -246,44 +215,12 @@ test("each mistake's consequence at its moment: the nodes lost and the write tha
   }
 });
 
-const sanitized = process.env.LISTDEMO_SANITIZED ?? "build/sanitize-clang";
-const withoutSanitizers =
-  sanitized === "none"
-    ? "LISTDEMO_SANITIZED=none"
-    : !existsSync(sanitized)
-      ? `no sanitized build at ${sanitized}: build it with cmake --workflow --preset sanitize-clang`
-      : false;
-
 test(
   "every mistake's diagnosis agrees with the native sanitizers' and memcheck's: the same fault at the same line, the same leaks",
   { skip: withoutSanitizers },
   async () => {
     for (const [program, code] of byProgram) {
-      const name = `${program} with ${code.id}`;
-      const page = pageDiagnosis(module, program, code.id);
-      const native = await nativeDiagnosis(program, code.id, {
-        sanitized,
-        plain: process.env.LISTDEMO_BUILD ?? "build/ci",
-      });
-      assert.equal(page.endless, native.endless, `${name}: a run that never ends stops at the record bound`);
-      if (native.fault === null || page.fault === null) {
-        assert.deepEqual(page.fault, native.fault, `${name}: a fault on one side only`);
-      } else {
-        assert.equal(page.fault.kind, native.fault.kind, `${name}: kind`);
-        assert.deepEqual([page.fault.file, page.fault.line], [native.fault.file, native.fault.line], `${name}: line`);
-        if (native.fault.access !== null) {
-          assert.equal(page.fault.access, native.fault.access, `${name}: access`);
-        }
-      }
-      if (native.leaked !== null && page.leaked !== null) {
-        assert.equal(page.leaked.length, native.leaked, `${name}: leaked`);
-      }
-      // memcheck names the uses of what was never written; the page names each read of it, and the
-      // access it stops at.
-      const seen = [...page.unwritten, ...(page.fault ? [`${page.fault.file}:${page.fault.line}`] : [])];
-      for (const { file, line } of native.unwritten) {
-        assert.ok(seen.includes(`${file}:${line}`), `${name}: memcheck's ${file}:${line} is not among ${seen}`);
-      }
+      await agreesWithNative(pageDiagnosis(module, program, code.id), program, code.id);
     }
   },
 );

@@ -2,9 +2,10 @@
 // it leaves out, the bounds of a run, and the bytes the programs write.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { test } from "node:test";
-import { openModule, ownValues, runProgram, siteTable } from "./module.mjs";
+import { builtIn, openModule, ownValues, runProgram, siteTable } from "./module.mjs";
 
 const module = await openModule();
 const rows = siteTable
@@ -191,6 +192,21 @@ test("a run leaves nothing of the run before it: the module's memory stops growi
     sizes.push(memory.buffer.byteLength);
   }
   assert.equal(sizes.at(-1), sizes[2], `the memory, run by run: ${sizes.join(", ")}`);
+});
+
+// The page makes the module's memory as memory.json says. The programs' own runs, every moment
+// and picture of them read, fit its first pages: the page opens on them without the memory
+// growing, and a browser that lets it grow no further still shows them.
+test("the programs' own runs, read whole, fit the module's first memory", async () => {
+  const { initial } = JSON.parse(readFileSync(`${builtIn}/memory.json`, "utf8"));
+  const fixed = await openModule({ memoryPages: { initial, maximum: initial } });
+  const defaults = ownValues(fixed);
+  for (const [program, lists] of [
+    ["weave", [defaults[0], defaults[1]]],
+    ["turnabout", [defaults[2]]],
+  ]) {
+    assert.ok(runProgram(fixed, program, lists, { plans: false }).length > 0, program);
+  }
 });
 
 // Values in ascending order make the longest walks: each insertion and each copy goes to the end.
