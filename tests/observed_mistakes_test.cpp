@@ -54,6 +54,8 @@ Record setCurrent(Address value) { return {1, 0, value}; }
 Record setHeld(Address value) { return {6, 0, value}; }
 Record setLink(Address node, Address value) { return {3, node + offsetof(Node, next), value}; }
 Record release(Address node) { return {kReleaseSite, node, 0}; }
+Record allocate(Address node) { return {observe::kAllocationSite, node, sizeof(Node)}; }
+Record read(Address address) { return {5, address, 0}; }
 
 struct Case {
     std::string name;
@@ -70,6 +72,7 @@ struct Recorded {
         for (const Node* node : test::nodesOf(list.head)) {
             nodes.push_back(observe::addressOf(node));
         }
+        nodes.push_back(observe::addressOf(spare.head));
         log = row.records(nodes);
         observe::Recorder recorder(observe::Observation{{&count, log.data()}, &*table, nullptr});
         recorder.useRoots({{"list", false}});
@@ -82,7 +85,8 @@ struct Recorded {
 
     std::optional<observe::SiteTable> table = observe::parseSiteTable(kTable);
     test::OwnedList list;
-    std::vector<Address> nodes;
+    test::OwnedList spare{{9}};  // a node the records may allocate: no list holds it
+    std::vector<Address> nodes;  // the list's, then the spare one
     std::vector<Record> log;
     std::uint32_t count = 0;
     observe::Run run;
@@ -133,8 +137,8 @@ const std::vector<Case> kCases = {
     {"ReturnLosesWhatOnlyItsVariablesHeld",
      {1, 2, 3},
      [](const std::vector<Address>& n) {
-         return std::vector<Record>{kEnterWalk, setCurrent(n[1]), setLink(n[0], 0), kLeaveWalk,
-                                    kEnterInner, setHeld(n[0])};
+         return std::vector<Record>{kEnterWalk, setCurrent(n[1]), setLink(n[0], 0),
+                                    kLeaveWalk, kEnterInner,      setHeld(n[0])};
      },
      {"5, in walk: current now points at 2.", "7, in walk: the link of 1 now points at null.",
       "12, in walk: walk returns, and current goes with it; 2 and 3 are lost: nothing points at "
@@ -144,17 +148,34 @@ const std::vector<Case> kCases = {
     {"ReturnedNodeStoredByTheCaller",
      {1, 2},
      [](const std::vector<Address>& n) {
-         return std::vector<Record>{kEnterWalk,        kEnterInner,    setHeld(n[1]),
+         return std::vector<Record>{kEnterWalk,       kEnterInner, setHeld(n[1]),
                                     setLink(n[0], 0), kLeaveInner, setCurrent(n[1])};
      },
      {"16, in inner: held now points at 2.", "7, in walk: the link of 1 now points at null.",
       "5, in walk: current now points at 2."},
      {}},
+    {"ReadsOfANewNodeNeverWritten",
+     {1},
+     [](const std::vector<Address>& n) {
+         return std::vector<Record>{kEnterWalk,
+                                    allocate(n[1]),
+                                    setCurrent(n[1]),
+                                    read(n[1]),
+                                    {3, n[1] + offsetof(Node, data), 4},
+                                    read(n[1] + offsetof(Node, next))};
+     },
+     {"5, in walk: current now points at a new node, not yet written.",
+      "8, in walk: a read of the value of ?, which nothing has written: it holds whatever the "
+      "memory held (0xbebebebe on this page, as under AddressSanitizer).",
+      "7, in walk: the new node's value is now 4.",
+      "8, in walk: a read of the link of 4, which nothing has written: it holds whatever the "
+      "memory held (0xbebebebe on this page, as under AddressSanitizer)."},
+     {}},
     {"StoreIntoAReleasedNodeStopped",
      {1, 2},
      [](const std::vector<Address>& n) {
-         return std::vector<Record>{kEnterWalk, kCallFree, release(n[1]),
-                                    {3 | kStopBit, n[1] + offsetof(Node, next), 0}};
+         return std::vector<Record>{
+             kEnterWalk, kCallFree, release(n[1]), {3 | kStopBit, n[1] + offsetof(Node, next), 0}};
      },
      {"9, in walk: 2 is released; the link of 1 still holds its address.",
       "7, in walk: the run stops at a write of 2, which was released at line 9 of "
@@ -163,8 +184,8 @@ const std::vector<Case> kCases = {
     {"SecondReleaseStopped",
      {1},
      [](const std::vector<Address>& n) {
-         return std::vector<Record>{kEnterWalk, kCallFree, release(n[0]), kCallFree,
-                                    {kReleaseSite, n[0], kStopBit}};
+         return std::vector<Record>{
+             kEnterWalk, kCallFree, release(n[0]), kCallFree, {kReleaseSite, n[0], kStopBit}};
      },
      {"9, in walk: 1 is released; list still holds its address.",
       "9, in walk: the run stops at a second release of 1, which a native run's allocator may "
@@ -204,14 +225,14 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ObservedMistake, ::testing::ValuesIn(kCases),
 // told as a read through null; one just past it is an address that is no node.
 TEST(ObservedStop, TellsNullsPageFromWhatLiesPastIt) {
     for (const Address address : {Address{0}, Address{4}, Address{4095}, Address{4096}}) {
-        const Case row{"Read",
-                       {1},
-                       [address](const std::vector<Address>&) {
-                           return std::vector<Record>{kEnterWalk, setCurrent(0),
-                                                      {5 | kStopBit, address, 0}};
-                       },
-                       {},
-                       {}};
+        const Case row{
+            "Read",
+            {1},
+            [address](const std::vector<Address>&) {
+                return std::vector<Record>{kEnterWalk, setCurrent(0), {5 | kStopBit, address, 0}};
+            },
+            {},
+            {}};
         const Recorded recorded(row);
         const std::string words = wordsAt(recorded, 1);
         if (address < 4096) {

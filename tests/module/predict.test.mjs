@@ -325,3 +325,68 @@ test("a node just made is said so, and a link set to nullptr is said to be set t
   const w = Array.from({ length: steps[s].writes }, (_, i) => i).find((i) => module.moment(s, i).source.line === line);
   assert.equal(module.question(s, w).why, "`node->next = nullptr;` sets the link of 10 to null.");
 });
+
+test("the nodes a build lost stay in later steps where a watching learner sees them, lost, never among the nodes made in the step", () => {
+  for (const [program, code] of [
+    ["turnabout", "build-forgets-to-advance"],
+    ["turnabout", "reverse-relinks-before-keeping"],
+  ]) {
+    const { steps } = module.run(program, [defaults[2]], code);
+    let lostBefore = 0;
+    steps.forEach(({ writes }, s) => {
+      for (let w = 0; w < Math.max(1, writes); w += 1) {
+        const lost = (plan) =>
+          plan.nodes.filter((node) => node.mark === "lost").map(({ node, lane, column }) => [node, lane, column]);
+        const watching = module.plan(s, w);
+        const predicting = module.plan(s, w, true);
+        const at = `${code} step ${s + 1} write ${w + 1}`;
+        if (w === 0) {
+          lostBefore = lost(watching).length;
+        }
+        if (lostBefore === 0) {
+          continue;
+        }
+        assert.deepEqual(lost(predicting), lost(watching), `${at}: the lost nodes, where they stand`);
+        if (!steps[s].code.includes("buildList")) {
+          assert.ok(
+            !predicting.nodes.some((node) => node.mark === "new") &&
+              !predicting.labels.some((label) => label.role === "root" && label.text === "not in a list"),
+            `${at}: a step that makes no node has no node made in it`,
+          );
+        }
+      }
+    });
+    assert.ok(lostBefore > 0, `${code}: some step begins with nodes lost`);
+  }
+});
+
+test("a moment shown to a watching learner and then, Predict switched on, to a predicting one, is the predicting learner's, and back again", async () => {
+  const fresh = await openModule();
+  // Where the memory holds the nodes is each module's own.
+  const unplaced = (picture) => picture.replace(/data-node="\d+"/g, "data-node");
+  const lists = [[1, 2, 3]];
+  const { steps } = module.run("turnabout", lists);
+  fresh.run("turnabout", lists);
+  let differs = 0;
+  steps.forEach(({ writes }, s) => {
+    for (let w = 0; w < writes; w += 1) {
+      for (const [first, then] of [
+        [false, true],
+        [true, false],
+      ]) {
+        module.moment(s, w, first);
+        const shown = module.moment(s, w, then);
+        fresh.moment(s, Math.max(0, w - 1), then);
+        const own = fresh.moment(s, w, then);
+        assert.equal(
+          unplaced(shown.picture),
+          unplaced(own.picture),
+          `step ${s + 1} write ${w + 1}, predicting ${first} then ${then}`,
+        );
+        assert.equal(module.savedPicture(s, w, then), fresh.savedPicture(s, w, then));
+        differs += then && shown.picture !== module.moment(s, w, false).picture ? 1 : 0;
+      }
+    }
+  });
+  assert.ok(differs > 0, "some predicting learner's picture is not a watching one's");
+});

@@ -33,17 +33,18 @@ describe("every mistake walked to its end", { concurrency: true }, () => {
           const module = await openModule();
           const ran = module.run(program, lists, code.id);
           let widest = 0;
+          const last = ran.steps.length - 1;
           ran.steps.forEach(({ writes }, s) => {
             for (let w = 0; w < Math.max(1, writes); w += 1) {
-              const { picture } = module.moment(s, w);
+              const { picture, stopped } = module.moment(s, w);
               const elements = (picture.match(/</g) ?? []).length;
               widest = Math.max(widest, elements);
               assert.ok(elements <= elementBound, `step ${s + 1} write ${w + 1}: ${elements} elements`);
+              // Only the run's last moment says why it stopped, not the last of every step.
+              const end = s === last && w === Math.max(1, writes) - 1;
+              assert.equal(stopped !== "", end && ran.stopped !== null, `step ${s + 1} write ${w + 1}: ${stopped}`);
             }
           });
-          const last = ran.steps.length - 1;
-          const end = module.moment(last, Math.max(0, ran.steps[last].writes - 1));
-          assert.equal(end.stopped !== "", ran.stopped !== null, "the last moment says whether the run stopped");
           assert.ok(
             module.memory.buffer.byteLength <= memoryBound,
             `the module took ${module.memory.buffer.byteLength} bytes (${widest} elements at most)`,
