@@ -64,6 +64,7 @@ struct Case {
     std::function<std::vector<Record>(const std::vector<Address>&)> records;
     std::vector<std::string> words;  // each moment's, in order, after "Line N of list/walk.cpp, "
     std::vector<std::string> lostAtEnd;
+    observe::Stop stop = observe::Stop::None;  // where the run's last record stopped it, why
 };
 
 // The run those records make, as the recorder makes it from an observer's log.
@@ -79,8 +80,12 @@ struct Recorded {
         recorder.head(0) = list.head;
         recorder.begin(observe::StepKind::Reversal, "walk(list)", 0);
         count = static_cast<std::uint32_t>(log.size());
-        recorder.end();
-        run = recorder.finish();
+        if (row.stop == observe::Stop::None) {
+            recorder.end();
+            run = recorder.finish();
+        } else {
+            run = recorder.finishStopped(row.stop);
+        }
     }
 
     std::optional<observe::SiteTable> table = observe::parseSiteTable(kTable);
@@ -247,6 +252,29 @@ TEST(ObservedStop, TellsNullsPageFromWhatLiesPastIt) {
                       "memory.");
         }
     }
+}
+
+// A run stopped at the record bound names the loop that went on by the lines of the function that
+// never returned over its last writes, not those of its own calls of itself that did: here walk
+// went round its line 7, calling walk, which set current at line 5 and returned, each round.
+TEST(ObservedStop, NamesTheLoopByTheFrameThatDidNotReturn) {
+    const Case row{"Bound",
+                   {1, 2},
+                   [](const std::vector<Address>& n) {
+                       std::vector<Record> records{kEnterWalk};
+                       for (int round = 0; round < 3; ++round) {
+                           records.insert(records.end(), {kEnterWalk, setCurrent(n[1]), kLeaveWalk,
+                                                          setLink(n[0], n[1])});
+                       }
+                       return records;
+                   },
+                   {},
+                   {},
+                   observe::Stop::Bound};
+    const Recorded recorded(row);
+    EXPECT_EQ(draw::stopWords(recorded.run, *recorded.table),
+              "The run stopped: the list code made 13 reads, writes and calls, the most the page "
+              "records, and went on round a loop of walk, at line 7 of list/walk.cpp.");
 }
 
 }  // namespace
