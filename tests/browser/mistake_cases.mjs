@@ -186,9 +186,11 @@ export const cases = [
       await until(() => page.read("weave", "problem"), stop, "the refusal goes at the first move, the stop stays");
       await page.goTo("#a=3,1&b=2&weave-code=insert-walks-off-end&weave-at=2.1");
       await until(() => page.read("weave", "step"), /^Step 2 of /);
-      for (const button of ["Next write", "Next step", "Previous write"]) {
+      const moment = async () => `${await page.read("weave", "step")} ${await page.read("weave", "write")}`;
+      for (const button of ["Next write", "Previous write", "Next step"]) {
+        const before = await moment();
         await page.click("weave", button);
-        await new Promise((done) => setTimeout(done, 100));
+        await until(async () => ((await moment()) === before ? "waiting" : "moved"), "moved", button);
         assert.match(await page.read("weave", "problem"), stop, `after ${button}`);
       }
     },

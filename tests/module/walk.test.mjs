@@ -1,7 +1,7 @@
 // Every moment of every mistake, on each input its tests use, walked in order from the first write
 // to the last, as Next write walks it: a run that loops until the record bound is reached to its
 // end, the module's memory stays bounded however long the walk, every picture stays small, its
-// long rows folded, and only the run's last moment says why it stopped.
+// long rows folded, and only the run's last moment says why it stopped and what it left unreleased.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { openModule } from "./module.mjs";
@@ -36,13 +36,15 @@ describe("every mistake walked to its end", { concurrency: true }, () => {
           const last = ran.steps.length - 1;
           ran.steps.forEach(({ writes }, s) => {
             for (let w = 0; w < Math.max(1, writes); w += 1) {
-              const { picture, stopped } = module.moment(s, w);
+              const { picture, stopped, leaked } = module.moment(s, w);
               const elements = (picture.match(/</g) ?? []).length;
               widest = Math.max(widest, elements);
               assert.ok(elements <= elementBound, `step ${s + 1} write ${w + 1}: ${elements} elements`);
-              // Only the run's last moment says why it stopped, not the last of every step.
+              // Only the run's last moment says why it stopped, or what it never released, not the
+              // last of every step.
               const end = s === last && w === Math.max(1, writes) - 1;
               assert.equal(stopped !== "", end && ran.stopped !== null, `step ${s + 1} write ${w + 1}: ${stopped}`);
+              assert.ok(end || leaked.length === 0, `step ${s + 1} write ${w + 1}: leaked ${leaked}`);
             }
           });
           assert.ok(
@@ -90,8 +92,5 @@ it("the last questions of a run stopped at the bound are asked, answered and sho
     module.moment(last, w, true);
   }
   assert.ok(asked > 100, `${asked} questions asked`);
-  assert.ok(
-    module.memory.buffer.byteLength <= memoryBound,
-    `the module took ${module.memory.buffer.byteLength} bytes`,
-  );
+  assert.ok(module.memory.buffer.byteLength <= memoryBound, `the module took ${module.memory.buffer.byteLength} bytes`);
 });
