@@ -415,19 +415,20 @@ const ownValues = [
   },
 ];
 
-// In the page: steps the section through the rest of its step with its own Next write, and tells at
-// which moments its picture's box did not move as little as it could to keep the part of the
+// In the page: steps the section through the rest of its step with its own Next write (with `back`,
+// back to its start with Previous write), and tells at which moments its picture's box did not move
+// as little as it could to keep the part of the
 // picture to follow (its data-focus) 12 px inside it: a box that moved though the part stood 12 px
 // inside it, or that stopped elsewhere than with the part's near edge 12 px from its own (its far
 // edge, where the part is too large), as far as the box scrolls. A smooth scroll is waited for up
 // to two seconds; a box that must stay is watched for ten frames.
-export async function boxMovesLeast(region) {
+export async function boxMovesLeast(region, back = false) {
   const named = (selector, name) =>
     [...region.querySelectorAll(selector)].find(
       (element) => element.textContent === name || element.getAttribute("aria-label") === name,
     );
   const box = named("[role=group]", "Picture of the moment");
-  const next = named("button", "Next write");
+  const next = named("button", back ? "Previous write" : "Next write");
   const [stepCounter, writeCounter] = [...region.querySelectorAll("span")].filter((span) =>
     /^(Step|Write) \d+ of \d+$/.test(span.textContent),
   );
@@ -534,7 +535,7 @@ export const cases = [
   },
 
   {
-    name: "on a phone, at each write of the reversal of 12 values, the picture's box moves as little as it can to keep the part to follow 12 px inside it",
+    name: "on a phone, at each write of the reversal of 12 values, forward and back, the picture's box moves as little as it can to keep the part to follow 12 px inside it",
     async run(page) {
       await page.setViewport({ width: 360, height: 740 });
       await page.open("#values=1,2,3,4,5,6,7,8,9,10,11,12&turnabout-at=3.1");
@@ -542,6 +543,11 @@ export const cases = [
       const followed = await page.evaluateIn("turnabout", boxMovesLeast);
       assert.deepEqual(followed.missed, []);
       assert.equal(followed.moments, 63);
+      await page.goTo("#values=1,2,3,4,5,6,7,8,9,10,11,12&turnabout-at=3.64");
+      await until(() => page.read("turnabout", "write"), "Write 64 of 64");
+      const back = await page.evaluateIn("turnabout", boxMovesLeast, true);
+      assert.deepEqual(back.missed, [], "back through the step");
+      assert.equal(back.moments, 63);
     },
   },
 
