@@ -417,11 +417,11 @@ const ownValues = [
 
 // In the page: steps the section through the rest of its step with its own Next write (with `back`,
 // back to its start with Previous write), and tells at which moments its picture's box did not move
-// as little as it could to keep the part of the
-// picture to follow (its data-focus) 12 px inside it: a box that moved though the part stood 12 px
-// inside it, or that stopped elsewhere than with the part's near edge 12 px from its own (its far
-// edge, where the part is too large), as far as the box scrolls. A smooth scroll is waited for up
-// to two seconds; a box that must stay is watched for ten frames.
+// as little as it could to keep the part of the picture to follow (its data-focus) 12 px inside it:
+// a box that moved though the part stood 12 px inside it, or that stopped elsewhere than with the
+// part's near edge 12 px from its own (its far edge, where the part is too large), as far as the
+// box scrolls. A smooth scroll is waited for up to two seconds; a box that must stay is watched for
+// ten frames.
 export async function boxMovesLeast(region, back = false) {
   const named = (selector, name) =>
     [...region.querySelectorAll(selector)].find(
