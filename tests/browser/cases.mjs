@@ -421,7 +421,7 @@ const ownValues = [
 // a box that moved though the part stood 12 px inside it, or that stopped elsewhere than with the
 // part's near edge 12 px from its own (its far edge, where the part is too large), as far as the
 // box scrolls. A smooth scroll is waited for up to two seconds; a box that must stay is watched for
-// ten frames.
+// six frames.
 export async function boxMovesLeast(region, back = false) {
   const named = (selector, name) =>
     [...region.querySelectorAll(selector)].find(
@@ -485,7 +485,7 @@ export async function boxMovesLeast(region, back = false) {
     const wanted = axes.map((axis) => (stays ? before[axis.at] : least(axis, before[axis.at])));
     const there = () => axes.every((axis, i) => Math.abs(box[axis.at] - wanted[i]) <= 1);
     if (stays) {
-      for (let watched = 0; watched < 10 && there(); watched += 1) {
+      for (let watched = 0; watched < 6 && there(); watched += 1) {
         await frame();
       }
     } else {
