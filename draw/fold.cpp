@@ -75,7 +75,9 @@ Layout foldedLayoutOf(const Layout& steady, const Moment& moment, const observe:
     // Everything but the places, which are made again lane by lane: a lane that folds has
     // thousands, of which a picture keeps a few.
     Layout layout;
-    layout.lanes = steady.lanes;
+    // From their range: g++ 12 at -O3 for arm64 sees a null dereference in a vector copy assigned
+    // to an empty one.
+    layout.lanes.assign(steady.lanes.begin(), steady.lanes.end());
     layout.height = steady.height;
     layout.footerLines = steady.footerLines;
     layout.marks = steady.marks;
