@@ -54,6 +54,8 @@ Record setCurrent(Address value) { return {1, 0, value}; }
 Record setHeld(Address value) { return {6, 0, value}; }
 Record setLink(Address node, Address value) { return {3, node + offsetof(Node, next), value}; }
 Record release(Address node) { return {kReleaseSite, node, 0}; }
+Record allocate(Address node) { return {observe::kAllocationSite, node, sizeof(Node)}; }
+Record read(Address address) { return {5, address, 0}; }
 
 struct Case {
     std::string name;
@@ -62,6 +64,7 @@ struct Case {
     std::function<std::vector<Record>(const std::vector<Address>&)> records;
     std::vector<std::string> words;  // each moment's, in order, after "Line N of list/walk.cpp, "
     std::vector<std::string> lostAtEnd;
+    observe::Stop stop = observe::Stop::None;  // where the run's last record stopped it, why
 };
 
 // The run those records make, as the recorder makes it from an observer's log.
@@ -70,19 +73,25 @@ struct Recorded {
         for (const Node* node : test::nodesOf(list.head)) {
             nodes.push_back(observe::addressOf(node));
         }
+        nodes.push_back(observe::addressOf(spare.head));
         log = row.records(nodes);
         observe::Recorder recorder(observe::Observation{{&count, log.data()}, &*table, nullptr});
         recorder.useRoots({{"list", false}});
         recorder.head(0) = list.head;
         recorder.begin(observe::StepKind::Reversal, "walk(list)", 0);
         count = static_cast<std::uint32_t>(log.size());
-        recorder.end();
-        run = recorder.finish();
+        if (row.stop == observe::Stop::None) {
+            recorder.end();
+            run = recorder.finish();
+        } else {
+            run = recorder.finishStopped(row.stop);
+        }
     }
 
     std::optional<observe::SiteTable> table = observe::parseSiteTable(kTable);
     test::OwnedList list;
-    std::vector<Address> nodes;
+    test::OwnedList spare{{9}};  // a node the records may allocate: no list holds it
+    std::vector<Address> nodes;  // the list's, then the spare one
     std::vector<Record> log;
     std::uint32_t count = 0;
     observe::Run run;
@@ -149,6 +158,23 @@ const std::vector<Case> kCases = {
      },
      {"16, in inner: held now points at 2.", "7, in walk: the link of 1 now points at null.",
       "5, in walk: current now points at 2."},
+     {}},
+    {"ReadsOfANewNodeNeverWritten",
+     {1},
+     [](const std::vector<Address>& n) {
+         return std::vector<Record>{kEnterWalk,
+                                    allocate(n[1]),
+                                    setCurrent(n[1]),
+                                    read(n[1]),
+                                    {3, n[1] + offsetof(Node, data), 4},
+                                    read(n[1] + offsetof(Node, next))};
+     },
+     {"5, in walk: current now points at a new node, not yet written.",
+      "8, in walk: a read of the value of ?, which nothing has written: it holds whatever the "
+      "memory held (0xbebebebe on this page, as under AddressSanitizer).",
+      "7, in walk: the new node's value is now 4.",
+      "8, in walk: a read of the link of 4, which nothing has written: it holds whatever the "
+      "memory held (0xbebebebe on this page, as under AddressSanitizer)."},
      {}},
     {"StoreIntoAReleasedNodeStopped",
      {1, 2},
@@ -226,6 +252,29 @@ TEST(ObservedStop, TellsNullsPageFromWhatLiesPastIt) {
                       "memory.");
         }
     }
+}
+
+// A run stopped at the record bound names the loop that went on by the lines of the function that
+// never returned over its last writes, not those of its own calls of itself that did: here walk
+// went round its line 7, calling walk, which set current at line 5 and returned, each round.
+TEST(ObservedStop, NamesTheLoopByTheFrameThatDidNotReturn) {
+    const Case row{"Bound",
+                   {1, 2},
+                   [](const std::vector<Address>& n) {
+                       std::vector<Record> records{kEnterWalk};
+                       for (int round = 0; round < 3; ++round) {
+                           records.insert(records.end(), {kEnterWalk, setCurrent(n[1]), kLeaveWalk,
+                                                          setLink(n[0], n[1])});
+                       }
+                       return records;
+                   },
+                   {},
+                   {},
+                   observe::Stop::Bound};
+    const Recorded recorded(row);
+    EXPECT_EQ(draw::stopWords(recorded.run, *recorded.table, 13),
+              "The run stopped: the list code made 13 reads, writes and calls, the most the page "
+              "records, and went on round a loop of walk, at line 7 of list/walk.cpp.");
 }
 
 }  // namespace

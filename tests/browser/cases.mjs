@@ -415,6 +415,93 @@ const ownValues = [
   },
 ];
 
+// In the page: steps the section through the rest of its step with its own Next write (with `back`,
+// back to its start with Previous write), and tells at which moments its picture's box did not move
+// as little as it could to keep the part of the picture to follow (its data-focus) 12 px inside it:
+// a box that moved though the part stood 12 px inside it, or that stopped elsewhere than with the
+// part's near edge 12 px from its own (its far edge, where the part is too large), as far as the
+// box scrolls. A smooth scroll is waited for up to two seconds; a box that must stay is watched for
+// six frames.
+export async function boxMovesLeast(region, back = false) {
+  const named = (selector, name) =>
+    [...region.querySelectorAll(selector)].find(
+      (element) => element.textContent === name || element.getAttribute("aria-label") === name,
+    );
+  const box = named("[role=group]", "Picture of the moment");
+  const next = named("button", back ? "Previous write" : "Next write");
+  const [stepCounter, writeCounter] = [...region.querySelectorAll("span")].filter((span) =>
+    /^(Step|Write) \d+ of \d+$/.test(span.textContent),
+  );
+  const frame = () => new Promise((done) => requestAnimationFrame(done));
+  const margin = 12;
+  // Along each axis: the part to follow, from and to, in the box's scrolled content.
+  const part = () => {
+    const svg = box.querySelector("svg");
+    const drawn = svg.getBoundingClientRect();
+    const view = box.getBoundingClientRect();
+    const scale = drawn.width / svg.width.baseVal.value;
+    const [left, top, right, bottom] = svg.dataset.focus.split(" ").map((value) => Number(value) * scale);
+    const x = drawn.left - view.left - box.clientLeft + box.scrollLeft;
+    const y = drawn.top - view.top - box.clientTop + box.scrollTop;
+    return [
+      {
+        from: x + left,
+        to: x + right,
+        size: box.clientWidth,
+        most: box.scrollWidth - box.clientWidth,
+        at: "scrollLeft",
+      },
+      {
+        from: y + top,
+        to: y + bottom,
+        size: box.clientHeight,
+        most: box.scrollHeight - box.clientHeight,
+        at: "scrollTop",
+      },
+    ];
+  };
+  const inside = ({ from, to, size }, at) => from - margin >= at - 0.5 && to + margin <= at + size + 0.5;
+  // Where the least move puts the box: the part's near edge 12 px from its own, or its far one.
+  const least = ({ from, to, size, most }, at) => {
+    const wanted = to - from + 2 * margin > size || from - margin < at ? from - margin : to + margin - size;
+    return Math.min(most, Math.max(0, wanted));
+  };
+  const step = stepCounter.textContent;
+  const missed = [];
+  let moments = 0;
+  while (next.getAttribute("aria-disabled") !== "true") {
+    const write = writeCounter.textContent;
+    const before = { scrollLeft: box.scrollLeft, scrollTop: box.scrollTop };
+    next.click();
+    while (writeCounter.textContent === write) {
+      await frame();
+    }
+    if (stepCounter.textContent !== step) {
+      break;
+    }
+    moments += 1;
+    const axes = part();
+    const stays = axes.every((axis) => inside(axis, before[axis.at]));
+    const wanted = axes.map((axis) => (stays ? before[axis.at] : least(axis, before[axis.at])));
+    const there = () => axes.every((axis, i) => Math.abs(box[axis.at] - wanted[i]) <= 1);
+    if (stays) {
+      for (let watched = 0; watched < 6 && there(); watched += 1) {
+        await frame();
+      }
+    } else {
+      for (const started = performance.now(); !there() && performance.now() - started < 2000;) {
+        await frame();
+      }
+    }
+    if (!there()) {
+      missed.push(
+        `${writeCounter.textContent}: ${axes.map((axis, i) => `${axis.at} ${Math.round(box[axis.at])}, not ${Math.round(wanted[i])}`).join(", ")}`,
+      );
+    }
+  }
+  return { moments, missed: missed.slice(0, 10) };
+}
+
 export const cases = [
   ...[
     { width: 1280, height: 720 },
@@ -444,6 +531,23 @@ export const cases = [
       const walked = await page.evaluateIn("weave", walkInView, "step");
       assert.deepEqual(walked.problems, []);
       assert.equal(walked.moments, 1124);
+    },
+  },
+
+  {
+    name: "on a phone, at each write of the reversal of 12 values, forward and back, the picture's box moves as little as it can to keep the part to follow 12 px inside it",
+    async run(page) {
+      await page.setViewport({ width: 360, height: 740 });
+      await page.open("#values=1,2,3,4,5,6,7,8,9,10,11,12&turnabout-at=3.1");
+      await until(() => page.read("turnabout", "write"), "Write 1 of 64");
+      const followed = await page.evaluateIn("turnabout", boxMovesLeast);
+      assert.deepEqual(followed.missed, []);
+      assert.equal(followed.moments, 63);
+      await page.goTo("#values=1,2,3,4,5,6,7,8,9,10,11,12&turnabout-at=3.64");
+      await until(() => page.read("turnabout", "write"), "Write 64 of 64");
+      const back = await page.evaluateIn("turnabout", boxMovesLeast, true);
+      assert.deepEqual(back.missed, [], "back through the step");
+      assert.equal(back.moments, 63);
     },
   },
 

@@ -73,6 +73,21 @@ export const cases = [
       );
       await page.select("turnabout", "Code", "as written");
       await until(() => page.url(), /^(?!.*turnabout-code)/);
+      // A line changed: the walk's test, at the write where the run stops.
+      await page.open("#a=3,1&b=2&weave-code=insert-walks-off-end");
+      const [, step, write] = /step (\d+), write (\d+)/.exec(
+        await until(() => page.read("weave", "problem"), /^The page stopped the run at step \d+, write \d+/),
+      );
+      await page.goTo(`#a=3,1&b=2&weave-code=insert-walks-off-end&weave-at=${step}.${write}`);
+      await until(() => page.read("weave", "where"), /^weave\/mistakes\/insert_walks_off_end\.cpp, line \d+$/);
+      assert.deepEqual(
+        await page.evaluateIn("weave", changesIn),
+        [
+          "removed: while (current->next != nullptr && current->next->data < value) {",
+          "changed: while (current->next->data < value) {",
+        ],
+        "the line changed, marked so, under the line it replaces",
+      );
     },
   },
 
@@ -154,6 +169,50 @@ export const cases = [
         await page.read("weave", "said"),
         /the run stops at a write of 0, which was released at line \d+ of weave\/mistakes\/free_then_clear_link\.cpp: its memory is no node any more\.$/,
       );
+    },
+  },
+
+  {
+    name: "a run stopped, opened from the address, keeps saying where the page stopped it as the learner moves, once a moment refused has gone",
+    async run(page) {
+      const stop =
+        /^The page stopped the run at step \d+, write \d+: a read or a write through null, where a native run would crash\. Its last write tells more\.$/;
+      await page.open("#a=3,1&b=2&weave-code=insert-walks-off-end&weave-at=99.1");
+      await until(
+        () => page.read("weave", "problem"),
+        /^The address asks for the moment “99\.1”.* The page stopped the run at step/,
+      );
+      await page.click("weave", "Next write");
+      await until(() => page.read("weave", "problem"), stop, "the refusal goes at the first move, the stop stays");
+      await page.goTo("#a=3,1&b=2&weave-code=insert-walks-off-end&weave-at=2.1");
+      await until(() => page.read("weave", "step"), /^Step 2 of /);
+      const moment = async () => `${await page.read("weave", "step")} ${await page.read("weave", "write")}`;
+      for (const button of ["Next write", "Previous write", "Next step"]) {
+        const before = await moment();
+        await page.click("weave", button);
+        await until(async () => ((await moment()) === before ? "waiting" : "moved"), "moved", button);
+        assert.match(await page.read("weave", "problem"), stop, `after ${button}`);
+      }
+    },
+  },
+
+  {
+    name: "an address edited without naming a code keeps the mistake shown; one naming the code as written runs it",
+    async run(page) {
+      await page.open("#values=1,2,3&turnabout-code=reverse-forgets-header");
+      await until(() => page.evaluateIn("turnabout", codeChosenIn), "the header is not linked to the reversed nodes");
+      await page.goTo("#values=1,2&turnabout-at=3.2");
+      await until(() => page.read("turnabout", "step"), "Step 3 of 4");
+      assert.equal(await page.evaluateIn("turnabout", codeChosenIn), "the header is not linked to the reversed nodes");
+      assert.match(
+        await page.read("turnabout", "where"),
+        /^turnabout\/mistakes\/reverse_forgets_header\.cpp, line \d+$/,
+      );
+      await page.click("turnabout", "Next write");
+      await until(() => page.url(), /turnabout-code=reverse-forgets-header&turnabout-at=3\.3/, "the address keeps it");
+      await page.goTo("#values=1,2&turnabout-code=as-written&turnabout-at=3.2");
+      await until(() => page.evaluateIn("turnabout", codeChosenIn), "as written");
+      assert.match(await page.read("turnabout", "where"), /^turnabout\/header_list\.cpp, line \d+$/);
     },
   },
 

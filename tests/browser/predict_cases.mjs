@@ -5,7 +5,7 @@
 // "sentence"): a click in the picture's box (on its paper, no node), on the source's marked line,
 // or on the write's sentence (which takes no focus).
 import assert from "node:assert/strict";
-import { listenToLive, questionIn, toQuestion, until } from "./cases.mjs";
+import { afterIn, listenToLive, questionIn, toQuestion, until } from "./cases.mjs";
 
 // In the page: from the moment shown, steps the section on with Next write to the end of the step
 // after the one shown, and at each question on the way tells what a learner could not see at once or
@@ -607,6 +607,75 @@ export const cases = [
       await page.focusButton("weave", "Next step");
       await page.press("ArrowRight");
       await until(() => page.read("weave", "problem"), "");
+    },
+  },
+
+  {
+    name: "while a question waits, Shift and an arrow move by a step, and Enter on Show the write or Previous write does what the button does, answering nothing",
+    async run(page) {
+      await page.open(reversal);
+      const asked = await toQuestion(page, "turnabout");
+      assert.equal(asked.focused, "header", "the first answer is selected");
+      await page.press("Shift+ArrowRight");
+      await until(() => page.read("turnabout", "step"), "Step 4 of 4", "Shift+→ goes on a step");
+      assert.equal(await page.evaluateIn("turnabout", questionIn), null, "and the question goes");
+      for (const [button, moment] of [
+        ["Show the write", "Step 3 of 4 Write 4 of 24"],
+        ["Previous write", "Step 3 of 4 Write 2 of 24"],
+      ]) {
+        await page.open(reversal);
+        await toQuestion(page, "turnabout");
+        await page.focusButton("turnabout", button);
+        await page.press("Enter");
+        await until(
+          async () => `${await page.read("turnabout", "step")} ${await page.read("turnabout", "write")}`,
+          moment,
+          `Enter on ${button}`,
+        );
+        assert.equal(await page.evaluateIn("turnabout", questionIn), null);
+        assert.equal(await page.read("turnabout", "tally"), "", `Enter on ${button} answers nothing`);
+        assert.equal(await page.read("turnabout", "verdict"), "");
+      }
+    },
+  },
+
+  {
+    name: "under Play, a step's last write is said with the step's end and its tally",
+    async run(page) {
+      await page.holdTimers();
+      await page.open(reversal);
+      for (const answer of ["null", ...nodes.slice(1), "4, 5th node in list's row"]) {
+        await toQuestion(page, "turnabout");
+        await page.click("turnabout", answer);
+        await answered(page, "turnabout");
+      }
+      assert.equal(await page.read("turnabout", "write"), "Write 19 of 24");
+      await page.select("turnabout", "Speed", "20 writes a second");
+      await page.click("turnabout", "Play");
+      for (let write = 20; write <= 24; write += 1) {
+        await page.runTimers(50);
+        assert.equal(await page.read("turnabout", "write"), `Write ${write} of 24`);
+      }
+      assert.equal(
+        await page.read("turnabout", "announcement"),
+        `Write 24 of 24: ${await page.read("turnabout", "said")} Step 3 of 4 ends. Right 5 of 5 in this step, 5 of 5 in the run.`,
+      );
+    },
+  },
+
+  {
+    name: "what the step does after its last write is not said under a question about the next step's first",
+    async run(page) {
+      await page.open("#turnabout-at=3.24&turnabout-predict=writes");
+      await until(() => page.read("turnabout", "write"), "Write 24 of 24");
+      assert.notEqual(await page.evaluateIn("turnabout", afterIn), "", "said at the step's last write");
+      await page.click("turnabout", "Next write");
+      assert.ok(await toQuestion(page, "turnabout"), "the next step's first write is asked");
+      assert.equal(await page.evaluateIn("turnabout", afterIn), "");
+      await page.click("turnabout", "Show the write");
+      await answered(page, "turnabout");
+      assert.equal(await page.read("turnabout", "step"), "Step 4 of 4");
+      assert.equal(await page.evaluateIn("turnabout", afterIn), "");
     },
   },
 

@@ -286,3 +286,33 @@ test("a pointer given a link never written holds no node: it is told and drawn a
     );
   }
 });
+
+test("a section whose runs stop again and again stops each where the first stopped, its stack pointer put back each time, and then runs its own code as a fresh module does", async () => {
+  const lists = await openModule();
+  const fresh = await openModule();
+  for (const [program, code] of byProgram) {
+    const first = lists.run(program, own[program], code.id);
+    if (first.stopped === null || first.stopped === "bound") {
+      continue;
+    }
+    const s = first.steps.length - 1;
+    const said = lists.moment(s, first.steps[s].writes - 1).words;
+    for (let again = 2; again <= 12; again += 1) {
+      const stack = lists.exports.__stack_pointer.value;
+      const ran = lists.run(program, own[program], code.id);
+      assert.equal(lists.exports.__stack_pointer.value, stack, `${code.id}, run ${again}: the stack pointer`);
+      assert.deepEqual(
+        [ran.stopped, ran.steps.length, ran.steps[s].writes, lists.moment(s, ran.steps[s].writes - 1).words],
+        [first.stopped, first.steps.length, first.steps[s].writes, said],
+        `${program} with ${code.id}, run ${again}`,
+      );
+    }
+  }
+  for (const program of ["weave", "turnabout"]) {
+    assert.equal(
+      unplaced(lists, lists.run(program, own[program])),
+      unplaced(fresh, fresh.run(program, own[program])),
+      `${program} after the stopped runs`,
+    );
+  }
+});

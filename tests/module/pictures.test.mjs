@@ -573,13 +573,19 @@ test("every red arrow carries the class of a link set in the step, every purple 
   }
 });
 
-test("the pictures of a step keep one size, so that the page and its key do not jump from write to write", () => {
+test("the pictures of a step keep one size, so that the page and its key do not jump from write to write; a predicting learner's, and those shown while a question waits, one height", () => {
+  const size = (plan) => JSON.stringify([plan.width, plan.height, plan.heightWithKey]);
   for (const [program, lists, name] of runs) {
     for (const [s, step] of runProgram(module, program, lists).entries()) {
-      const sizes = new Set(
-        step.writes.map(({ plan }) => JSON.stringify([plan.width, plan.height, plan.heightWithKey])),
-      );
+      const sizes = new Set(step.writes.map(({ plan }) => size(plan)));
       assert.equal(sizes.size, 1, `${program} (${name}) step ${s + 1}: ${[...sizes].join(" ")}`);
+      const predicting = new Set(
+        step.writes.flatMap((_, w) => [
+          module.plan(s, w, true).height,
+          ...(module.question(s, w) === null ? [] : [module.plan(s, w, "asked").height]),
+        ]),
+      );
+      assert.equal(predicting.size, 1, `${program} (${name}) step ${s + 1}, predicting: ${[...predicting].join(" ")}`);
     }
   }
 });
@@ -630,4 +636,100 @@ test("no arrow of a link or a head pointer runs through a word", () => {
       }
     }
   }
+});
+
+test("a new node is drawn with ? for its value and its link until each is written, and its link then null or an arrow", () => {
+  const build = runProgram(module, "turnabout", [[7]])[0].writes;
+  for (const [write, drawn] of [
+    [0, [["?", "unknown"]]],
+    [1, [["0", "unknown"]]],
+    [2, [["0", "null"]]],
+    [
+      7,
+      [
+        ["0", "null"],
+        ["7", "unknown"],
+      ],
+    ],
+    [
+      9,
+      [
+        ["0", "points"],
+        ["7", "null"],
+      ],
+    ],
+  ]) {
+    const { plan, words } = build[write];
+    assert.deepEqual(
+      plan.nodes.map((node) => [node.value.text, node.link]).sort(),
+      drawn,
+      `write ${write + 1}: ${words}`,
+    );
+    for (const node of plan.nodes.filter(({ link }) => link === "unknown")) {
+      assert.ok(
+        plan.labels.some(({ text, area }) => text === "?" && inside(area, node.linkCell)),
+        `write ${write + 1}: ? in the link cell of ${node.value.text}`,
+      );
+    }
+  }
+});
+
+test("a band lies only under what this write set: never under a word an earlier write of the step set", () => {
+  let earlier = 0;
+  for (const { where, write } of moments) {
+    for (const label of write.plan.labels.filter(({ setBy }) => setBy === "earlier")) {
+      earlier += 1;
+      assert.ok(
+        !write.plan.bands.some((band) => overlap(band, label.area)),
+        `${where}: «${label.text}», set earlier, lies on a band`,
+      );
+    }
+  }
+  assert.ok(earlier > 0, "some word was set earlier in its step");
+});
+
+test("a variable's arrow rises into the middle of the value's cell of the node it holds", () => {
+  let held = 0;
+  for (const { where, write } of moments) {
+    for (const arrow of write.plan.arrows.filter(({ role }) => role === "variable")) {
+      const node = write.plan.nodes.find(
+        ({ valueCell, linkCell }) =>
+          Math.abs(arrow.tip.y - valueCell.bottom - 1) < 0.5 &&
+          arrow.tip.x > valueCell.left &&
+          arrow.tip.x < linkCell.right,
+      );
+      if (node === undefined) {
+        continue; // a variable at null
+      }
+      held += 1;
+      const { left, right } = node.valueCell;
+      assert.ok(
+        Math.abs(arrow.tip.x - (left + right) / 2) <= 0.5 && startOf(arrow.path)[0] === arrow.tip.x,
+        `${where}: the arrow into ${node.value.text} at x ${arrow.tip.x}, its value's cell ${left} to ${right}`,
+      );
+    }
+  }
+  assert.ok(held > 100, `${held} arrows into nodes`);
+});
+
+test("a head pointer set, to a node or to null, is followed with its root's name", () => {
+  let set = 0;
+  for (const { where, write } of moments) {
+    const { plan, words } = write;
+    for (const root of plan.labels.filter(({ role }) => role === "root")) {
+      if (
+        !words.endsWith(`: ${root.text} now points at null.`) &&
+        !new RegExp(`: ${root.text} now points at \\d`).test(words)
+      ) {
+        continue;
+      }
+      set += 1;
+      assert.ok(inside(root.area, plan.focus), `${where}: ${root.text} in the part to follow`);
+      const pointsAt = plan.labels.find(({ role, y }) => role === "root-null" && y === root.y);
+      if (words.endsWith("now points at null.")) {
+        assert.ok(pointsAt && inside(pointsAt.area, plan.focus), `${where}: its → null in the part to follow`);
+      }
+    }
+  }
+  assert.ok(set > 5, `${set} head pointers set`);
 });

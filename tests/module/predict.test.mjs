@@ -6,6 +6,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { asksForValue, openModule, ownValues, sources } from "./module.mjs";
+import { areaOfPoints, boxOf, inside, startOf } from "./picture.mjs";
 
 const module = await openModule();
 const defaults = ownValues(module);
@@ -134,7 +135,8 @@ test("every answer is named by the picture shown while its question waits, at ev
   }
 });
 
-test("the answers that are no node stand in the picture as targets of their own, and it follows what is asked", () => {
+test("the answers that are no node stand in the picture as targets of their own, apart and inside it, and it follows what is asked", () => {
+  let shown = 0;
   for (const [program, lists] of runs.slice(0, 2)) {
     const { steps } = module.run(program, lists);
     for (const [s, { writes }] of steps.entries()) {
@@ -154,9 +156,36 @@ test("the answers that are no node stand in the picture as targets of their own,
         }
         const focus = /data-focus="([^"]+)"/.exec(svg);
         assert.ok(focus, `${program} step ${s + 1} write ${w + 1}: data-focus names what is asked`);
+        // Each target inside the picture, clear of the others by a gap a pointer can land in.
+        const [width, height] = /^<svg [^>]*? width="([\d.]+)" height="([\d.]+)"/.exec(svg).slice(1).map(Number);
+        const targets = [
+          ...svg.matchAll(
+            /<g class="target" data-choice="[^"]+"><rect x="([\d.]+)" y="([\d.]+)" width="([\d.]+)" height="([\d.]+)"/g,
+          ),
+        ].map((found) => {
+          const [x, y, w, h] = found.slice(1).map(Number);
+          return { left: x, top: y, right: x + w, bottom: y + h };
+        });
+        for (const [i, target] of targets.entries()) {
+          assert.ok(
+            target.left >= 0 && target.top >= 0 && target.right <= width && target.bottom <= height,
+            `${program} step ${s + 1} write ${w + 1}: target ${i + 1} inside the picture, ${width} by ${height}`,
+          );
+          for (const other of targets.slice(i + 1)) {
+            const apart = Math.max(
+              other.left - target.right,
+              target.left - other.right,
+              other.top - target.bottom,
+              target.top - other.bottom,
+            );
+            assert.ok(apart >= 6, `${program} step ${s + 1} write ${w + 1}: the targets ${apart} px apart`);
+          }
+        }
+        shown += targets.length > 1 ? 1 : 0;
       }
     }
   }
+  assert.ok(shown > 0, "some question offers both null and a new node");
 });
 
 test("no question can be answered only one way; a new node's value is asked among values a learner could take for it", () => {
@@ -324,4 +353,101 @@ test("a node just made is said so, and a link set to nullptr is said to be set t
   const line = lineOf("node/node.cpp", "node->next = nullptr;");
   const w = Array.from({ length: steps[s].writes }, (_, i) => i).find((i) => module.moment(s, i).source.line === line);
   assert.equal(module.question(s, w).why, "`node->next = nullptr;` sets the link of 10 to null.");
+});
+
+test("the nodes a build lost stay in later steps where a watching learner sees them, lost, never among the nodes made in the step", () => {
+  for (const [program, code] of [
+    ["turnabout", "build-forgets-to-advance"],
+    ["turnabout", "reverse-relinks-before-keeping"],
+  ]) {
+    const { steps } = module.run(program, [defaults[2]], code);
+    let lostBefore = 0;
+    steps.forEach(({ writes }, s) => {
+      for (let w = 0; w < Math.max(1, writes); w += 1) {
+        const lost = (plan) =>
+          plan.nodes.filter((node) => node.mark === "lost").map(({ node, lane, column }) => [node, lane, column]);
+        const watching = module.plan(s, w);
+        const predicting = module.plan(s, w, true);
+        const at = `${code} step ${s + 1} write ${w + 1}`;
+        if (w === 0) {
+          lostBefore = lost(watching).length;
+        }
+        if (lostBefore === 0) {
+          continue;
+        }
+        assert.deepEqual(lost(predicting), lost(watching), `${at}: the lost nodes, where they stand`);
+        if (!steps[s].code.includes("buildList")) {
+          assert.ok(
+            !predicting.nodes.some((node) => node.mark === "new") &&
+              !predicting.labels.some((label) => label.role === "root" && label.text === "not in a list"),
+            `${at}: a step that makes no node has no node made in it`,
+          );
+        }
+      }
+    });
+    assert.ok(lostBefore > 0, `${code}: some step begins with nodes lost`);
+  }
+});
+
+test("a moment shown to a watching learner and then, Predict switched on, to a predicting one, is the predicting learner's, and back again", async () => {
+  const fresh = await openModule();
+  // Where the memory holds the nodes is each module's own.
+  const unplaced = (picture) => picture.replace(/data-node="\d+"/g, "data-node");
+  const lists = [[1, 2, 3]];
+  const { steps } = module.run("turnabout", lists);
+  fresh.run("turnabout", lists);
+  let differs = 0;
+  steps.forEach(({ writes }, s) => {
+    for (let w = 0; w < writes; w += 1) {
+      for (const [first, then] of [
+        [false, true],
+        [true, false],
+      ]) {
+        module.moment(s, w, first);
+        const shown = module.moment(s, w, then);
+        fresh.moment(s, Math.max(0, w - 1), then);
+        const own = fresh.moment(s, w, then);
+        assert.equal(
+          unplaced(shown.picture),
+          unplaced(own.picture),
+          `step ${s + 1} write ${w + 1}, predicting ${first} then ${then}`,
+        );
+        assert.equal(module.savedPicture(s, w, then), fresh.savedPicture(s, w, then));
+        differs += then && shown.picture !== module.moment(s, w, false).picture ? 1 : 0;
+      }
+    }
+  });
+  assert.ok(differs > 0, "some predicting learner's picture is not a watching one's");
+});
+
+test("while a link's question waits, the part of the picture to follow holds the node the link asked about and the node it points at now", () => {
+  let followed = 0;
+  for (const [program, lists] of runs) {
+    for (const { at, question, plan } of questionsOf(program, lists, "links")) {
+      if (question.kind !== "link") {
+        continue;
+      }
+      const named = question.subject.replace(/^the link of /, "");
+      const [subject, ...others] = question.choices.filter(
+        ({ node, name }) => node && (name === named || name.startsWith(`${named}, `)),
+      );
+      assert.ok(subject && others.length === 0, `${at}: ${question.subject} among the answers`);
+      const node = plan.nodes.find((each) => String(each.node) === subject.id);
+      const link = plan.arrows.find(
+        ({ role, path }) => role === "link" && inside(areaOfPoints([startOf(path)]), node.linkCell),
+      );
+      const target =
+        link && plan.nodes.find((each) => inside(areaOfPoints([[link.tip.x, link.tip.y]]), boxOf(each), 1));
+      for (const [what, each] of [
+        ["asked about", node],
+        ["pointed at now", target],
+      ]) {
+        if (each !== undefined) {
+          assert.ok(inside(boxOf(each), plan.focus), `${at}: ${each.value.text}, ${what}, in the part to follow`);
+        }
+      }
+      followed += target === undefined ? 0 : 1;
+    }
+  }
+  assert.ok(followed > 5, `${followed} links that point at a node when asked`);
 });

@@ -39,6 +39,8 @@ function questionsOf(program, lists) {
           right: question.answer,
           where: `${file} ${first} ${last} ${line}`,
           shown: module.plan(s, w, "asked"),
+          output: question.before.output,
+          nextOutput: step.writes[w + 1]?.output,
         },
       ];
     }),
@@ -74,6 +76,17 @@ test("each write's question has the write's own answer among its choices, and it
       );
     }
   }
+});
+
+test("while a question waits, the output shown is what the program had written by the write asked about, never a write ahead", () => {
+  let printing = 0;
+  for (const [program, lists] of runs) {
+    for (const { at, write, output, nextOutput } of questionsOf(program, lists)) {
+      assert.equal(output, write.output, at);
+      printing += nextOutput !== undefined && nextOutput !== output ? 1 : 0;
+    }
+  }
+  assert.ok(printing > 0, "some question waits just before a print writes more");
 });
 
 test("a pointer's choices are every node of the picture the learner sees while asked, and null", () => {
@@ -177,19 +190,27 @@ test("a question is the same whichever moment was shown before it", () => {
   }
 });
 
-test("the value a new node will hold is asked among the values in scope, not the memory the node was given", () => {
-  const insertion = runProgram(module, "weave", [[12], []]).findIndex((step) =>
-    step.code.startsWith("weave::insertNode(&listA, 12)"),
-  );
-  const write = runProgram(module, "weave", [[12], []])[insertion].writes.findIndex((w) =>
-    /the new node's value is now 12\.$/.test(w.words),
-  );
-  // The node's memory holds 0xbebebebe until the value is written, which no choice is.
-  assert.deepEqual(
-    module.question(insertion, write).choices.map(({ id, name }) => [id, name]),
-    [
-      ["0", "0"],
-      ["12", "12"],
-    ],
-  );
+// The value a new node will hold is asked among the values in scope and 0, topped up to three by
+// the values of the row the step works on, never more; never the memory the node was given, which
+// holds 0xbebebebe until the value is written.
+test("the value a new node will hold is asked among the values in scope, topped up to three from its row, not the memory the node was given", () => {
+  for (const { lists, inserted, choices } of [
+    { lists: [[12], []], inserted: "weave::insertNode(&listA, 12)", choices: ["0", "12"] },
+    { lists: [defaults[0], defaults[1]], inserted: "weave::insertNode(&listA, 36)", choices: ["0", "12", "36"] },
+    { lists: [defaults[0], defaults[1]], inserted: "weave::insertNode(&listA, 89)", choices: ["0", "12", "89"] },
+  ]) {
+    const steps = runProgram(module, "weave", lists, { plans: false });
+    const insertion = steps.findIndex((step) => step.code.startsWith(inserted));
+    const write = steps[insertion].writes.findIndex((w) => /the new node's value is now -?\d+\.$/.test(w.words));
+    const asked = module.question(insertion, write).choices;
+    assert.deepEqual(
+      asked.map(({ id }) => id),
+      choices,
+      `${inserted} on ${JSON.stringify(lists)}`,
+    );
+    assert.deepEqual(
+      asked.map(({ name }) => name),
+      choices,
+    );
+  }
 });

@@ -1,7 +1,7 @@
 // Every moment of every mistake, on each input its tests use, walked in order from the first write
 // to the last, as Next write walks it: a run that loops until the record bound is reached to its
-// end, the module's memory stays bounded however long the walk, and every picture stays small, its
-// long rows folded.
+// end, the module's memory stays bounded however long the walk, every picture stays small, its
+// long rows folded, and only the run's last moment says why it stopped and what it left unreleased.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { openModule } from "./module.mjs";
@@ -33,17 +33,20 @@ describe("every mistake walked to its end", { concurrency: true }, () => {
           const module = await openModule();
           const ran = module.run(program, lists, code.id);
           let widest = 0;
+          const last = ran.steps.length - 1;
           ran.steps.forEach(({ writes }, s) => {
             for (let w = 0; w < Math.max(1, writes); w += 1) {
-              const { picture } = module.moment(s, w);
+              const { picture, stopped, leaked } = module.moment(s, w);
               const elements = (picture.match(/</g) ?? []).length;
               widest = Math.max(widest, elements);
               assert.ok(elements <= elementBound, `step ${s + 1} write ${w + 1}: ${elements} elements`);
+              // Only the run's last moment says why it stopped, or what it never released, not the
+              // last of every step.
+              const end = s === last && w === Math.max(1, writes) - 1;
+              assert.equal(stopped !== "", end && ran.stopped !== null, `step ${s + 1} write ${w + 1}: ${stopped}`);
+              assert.ok(end || leaked.length === 0, `step ${s + 1} write ${w + 1}: leaked ${leaked}`);
             }
           });
-          const last = ran.steps.length - 1;
-          const end = module.moment(last, Math.max(0, ran.steps[last].writes - 1));
-          assert.equal(end.stopped !== "", ran.stopped !== null, "the last moment says whether the run stopped");
           assert.ok(
             module.memory.buffer.byteLength <= memoryBound,
             `the module took ${module.memory.buffer.byteLength} bytes (${widest} elements at most)`,
@@ -67,4 +70,27 @@ it("a row of thousands of nodes of one value is folded, in the picture and in wo
   const inRow = /listC → (.*) → null/.exec(module.moment(last, writes - 1).text)[1];
   assert.match(inRow, /… [\d,]+ more nodes holding 12/, "the words fold the row too");
   assert.ok(count > 1000 && shown < 12, `${count} folded, ${shown} drawn`);
+});
+
+// The questions of a run's last writes replay the longest steps there are: those of a run stopped
+// at the record bound, asked about every write to its last, each answered wrong and shown, as
+// Predict asks them, all within the memory the walk keeps to.
+it("the last questions of a run stopped at the bound are asked, answered and shown within the module's memory", async () => {
+  const module = await openModule();
+  const ran = module.run("weave", inputs.weave[2], "merge-forgets-to-advance");
+  assert.equal(ran.stopped, "bound");
+  const last = ran.steps.length - 1;
+  const { writes } = ran.steps[last];
+  let asked = 0;
+  for (let w = Math.max(0, writes - 600); w < writes; w += 1) {
+    const question = module.question(last, w);
+    if (question !== null) {
+      asked += 1;
+      const wrong = question.choices.find(({ id }) => id !== question.answer);
+      module.answered(last, w, wrong.node ? Number(wrong.id) : 0, true);
+    }
+    module.moment(last, w, true);
+  }
+  assert.ok(asked > 100, `${asked} questions asked`);
+  assert.ok(module.memory.buffer.byteLength <= memoryBound, `the module took ${module.memory.buffer.byteLength} bytes`);
 });
