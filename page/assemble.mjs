@@ -100,8 +100,18 @@ function pageScript(entry) {
   return parts.join("\n");
 }
 
+// The page's style as a browser needs it: without its comments, each run of spaces and line ends
+// one space (no string of the style holds two spaces or a comment's marks).
+const compact = (css) =>
+  css
+    .replace(/\/\*[\s\S]*?\*\//g, "")
+    .replace(/\s+/g, " ")
+    .replace(/ ?([{};]) ?/g, "$1")
+    .trim();
+
 // Each goes into its element after a newline; the policy's hashes are of the elements' whole text.
-const style = `\n${colours}${read("lists.css")}`;
+const style = `\n${compact(colours + read("lists.css"))}`;
+const pagePictureStyle = compact(pictureStyle);
 let script = `"use strict";\n${pageScript("main.mjs")}`;
 script = replaceOnce(script, "{{MODULE}}", gzipSync(moduleBytes, { level: 9 }).toString("base64"));
 script = replaceOnce(script, "{{OBSERVER}}", observerBytes.toString("base64"));
@@ -110,8 +120,9 @@ script = replaceOnce(script, "{{TEXTS}}", gzipSync(JSON.stringify(texts), { leve
 script = replaceOnce(script, '"{{INITIAL_PAGES}}"', String(memoryPages.initial));
 script = replaceOnce(script, '"{{MAXIMUM_PAGES}}"', String(memoryPages.maximum));
 // The script as a browser needs it: Terser takes out the comments and the spaces, and shortens the
-// names of what is local, so the page carries about half the bytes of the script's sources.
-script = `\n${(await minify(script, { ecma: 2022 })).code}`;
+// names of what is local, its top level's too (nothing outside the script names them), so the page
+// carries about half the bytes of the script's sources.
+script = `\n${(await minify(script, { ecma: 2022, toplevel: true })).code}`;
 for (const [name, text, end] of [
   ["lists.css", style, "</style"],
   ["the script", script, "</script"],
@@ -124,7 +135,7 @@ for (const [name, text, end] of [
 const policy = [
   "default-src 'none'",
   `script-src ${hashOf(script)} 'wasm-unsafe-eval'`,
-  `style-src ${hashOf(style)} ${hashOf(pictureStyle)}`,
+  `style-src ${hashOf(style)} ${hashOf(pagePictureStyle)}`,
   "base-uri 'none'",
   "form-action 'none'",
 ].join("; ");
@@ -135,7 +146,7 @@ page = replaceOnce(page, "{{POLICY}}", policy);
 page = replaceOnce(
   page,
   '<link rel="stylesheet" href="lists.css">',
-  `<style>${style}</style><style>${pictureStyle}</style>`,
+  `<style>${style}</style><style>${pagePictureStyle}</style>`,
 );
 page = replaceOnce(page, '<script type="module" src="main.mjs"></script>', `<script>${script}</script>`);
 writeFileSync(outputPath, page);

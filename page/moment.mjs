@@ -1,7 +1,7 @@
 // The moment a section shows: all it shows of its run at the step and write, and what is said of it.
 import { showPicture, markSelected } from "./picture.mjs";
 import { atEnd, atStart, atStepEnd, counters, showPlay } from "./player.mjs";
-import { answeredInStep, chosenNode, positionKey, showQuestion, tallyOf, verdictOf } from "./predict.mjs";
+import { answeredInStep, chosenNode, fitQuestion, positionKey, showQuestion, tallyOf, verdictOf } from "./predict.mjs";
 import { moduleOf } from "./section.mjs";
 import { keepLineInView, showSource, showStrip } from "./source_view.mjs";
 import { plain, showWords } from "./words.mjs";
@@ -31,6 +31,24 @@ function reachable(boxes) {
       }
     }
   });
+}
+
+// The sizes the write's sentence and its note may be drawn at, from their own down: they stand
+// whole in a box whose height is the layout's, so that the picture under or beside it never moves.
+const wordScales = ["1", "0.9", "0.8", "0.7"];
+
+// Draws the words of the moment as large as their box holds them whole: one measure where they fit
+// at their own size, as they mostly do. Past the smallest, the box scrolls (reachable, below).
+function fitWords(telling) {
+  let at = wordScales.indexOf(telling.style.getPropertyValue("--words-scale") || "1");
+  if (at > 0) {
+    at = 0;
+    telling.style.removeProperty("--words-scale");
+  }
+  while (telling.scrollHeight > telling.clientHeight + 1 && at < wordScales.length - 1) {
+    at += 1;
+    telling.style.setProperty("--words-scale", wordScales[at]);
+  }
 }
 
 // Shows the section's moment. `say` is what the live region says of it: "step" or "write" for the
@@ -89,7 +107,9 @@ export async function render(section, say = "") {
   showSource(section, moment.source, shown.stack, section.asking?.source ?? null);
   showStrip(section, moment.source, section.asking?.source ?? null);
   showPicture(section, shown.picture);
+  fitQuestion(section);
   keepLineInView(section);
+  fitWords(ui.telling);
   reachable([ui.telling, ui.verdict, ui.strip, ui.key]);
   markSelected(section);
   if (say !== null) {
