@@ -122,7 +122,7 @@ script = replaceOnce(script, '"{{MAXIMUM_PAGES}}"', String(memoryPages.maximum))
 // The script as a browser needs it: Terser takes out the comments and the spaces, and shortens the
 // names of what is local, its top level's too (nothing outside the script names them), so the page
 // carries about half the bytes of the script's sources.
-script = `\n${(await minify(script, { ecma: 2022, toplevel: true })).code}`;
+script = `\n${(await minify(script, { ecma: 2022, toplevel: true, compress: { passes: 3 } })).code}`;
 for (const [name, text, end] of [
   ["lists.css", style, "</style"],
   ["the script", script, "</script"],

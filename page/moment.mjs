@@ -38,16 +38,29 @@ function reachable(boxes) {
 const wordScales = ["1", "0.9", "0.8", "0.7"];
 
 // Draws the words of the moment as large as their box holds them whole: one measure where they fit
-// at their own size, as they mostly do. Past the smallest, the box scrolls (reachable, below).
-function fitWords(telling) {
-  let at = wordScales.indexOf(telling.style.getPropertyValue("--words-scale") || "1");
-  if (at > 0) {
-    at = 0;
+// at their own size, as they mostly do. Where they do not at the smallest, and the strip of the
+// marked line stands under them, the box takes the strip's room too (the line stays marked in the
+// source), so that the picture under both stays where it is; past that, the box scrolls
+// (reachable, below).
+function fitWords(section) {
+  const { telling, strip } = section.ui;
+  const words = telling.parentElement;
+  const shrink = (least) => {
+    let at = 0;
+    while (telling.scrollHeight > telling.clientHeight && at < least) {
+      at += 1;
+      telling.style.setProperty("--words-scale", wordScales[at]);
+    }
+  };
+  if (telling.style.getPropertyValue("--words-scale") !== "" || words.classList.contains("taking-strip")) {
     telling.style.removeProperty("--words-scale");
+    words.classList.remove("taking-strip");
   }
-  while (telling.scrollHeight > telling.clientHeight + 1 && at < wordScales.length - 1) {
-    at += 1;
-    telling.style.setProperty("--words-scale", wordScales[at]);
+  shrink(wordScales.length - 1);
+  if (telling.scrollHeight > telling.clientHeight && strip.checkVisibility()) {
+    telling.style.removeProperty("--words-scale");
+    words.classList.add("taking-strip");
+    shrink(wordScales.length - 1);
   }
 }
 
@@ -109,7 +122,7 @@ export async function render(section, say = "") {
   showPicture(section, shown.picture);
   fitQuestion(section);
   keepLineInView(section);
-  fitWords(ui.telling);
+  fitWords(section);
   reachable([ui.telling, ui.verdict, ui.strip, ui.key]);
   markSelected(section);
   if (say !== null) {

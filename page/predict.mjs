@@ -95,25 +95,42 @@ export function fitQuestion(section, { hint = true } = {}) {
   if (section.asking === null) {
     return;
   }
+  // The count takes a line of its own, which may leave the answers less room: counted again until
+  // it says what it sees.
+  const count = () => {
+    for (let tries = 0; tries < 3; tries += 1) {
+      const box = ui.choices;
+      let above = 0;
+      let below = 0;
+      for (const button of box.children) {
+        // Out of view: more of it than a pixel.
+        if (button.offsetTop < box.scrollTop - 1) {
+          above += 1;
+        } else if (button.offsetTop + button.offsetHeight > box.scrollTop + box.clientHeight + 1) {
+          below += 1;
+        }
+      }
+      const more = above + below;
+      const where = [above > 0 ? "above" : "", below > 0 ? "below" : ""].filter(Boolean).join(" and ");
+      const told = more === 0 ? "" : `${more} more ${more === 1 ? "answer" : "answers"} ${where}`;
+      if (told === ui.more.textContent) {
+        return;
+      }
+      ui.more.textContent = told;
+    }
+  };
   if (hint) {
     ui.how.hidden = false;
+  }
+  count();
+  if (hint) {
     const box = ui.question.getBoundingClientRect();
     const how = ui.how.getBoundingClientRect();
-    ui.how.hidden = how.bottom > box.bottom - ui.question.clientTop + 0.5 || how.right > box.right + 0.5;
-  }
-  const box = ui.choices;
-  let above = 0;
-  let below = 0;
-  for (const button of box.children) {
-    if (button.offsetTop < box.scrollTop - 0.5) {
-      above += 1;
-    } else if (button.offsetTop + button.offsetHeight > box.scrollTop + box.clientHeight + 0.5) {
-      below += 1;
+    if (how.bottom > box.bottom - ui.question.clientTop + 0.5 || how.right > box.right + 0.5) {
+      ui.how.hidden = true;
+      count();
     }
   }
-  const more = above + below;
-  const where = [above > 0 ? "above" : "", below > 0 ? "below" : ""].filter(Boolean).join(" and ");
-  ui.more.textContent = more === 0 ? "" : `${more} more ${more === 1 ? "answer" : "answers"} ${where}`;
 }
 
 // Selects an answer of the question waiting, by its place (from the last, round to the first), and

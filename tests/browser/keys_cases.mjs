@@ -60,6 +60,18 @@ const stageIn = (region) => {
   };
 };
 
+// In the page: whether the section's picture box stands wholly in the window, and has the focus.
+const pictureIn = (region) => {
+  const box = [...region.querySelectorAll("[role=group]")].find(
+    (group) => group.getAttribute("aria-label") === "Picture of the moment",
+  );
+  const rect = box.getBoundingClientRect();
+  return {
+    inView: rect.top >= -0.5 && rect.bottom <= innerHeight + 0.5 && rect.left >= -0.5 && rect.right <= innerWidth + 0.5,
+    focused: document.activeElement === box,
+  };
+};
+
 // In the page: scrolls the page back to its top, as a learner does.
 const toTop = () => scrollTo(0, 0);
 
@@ -361,6 +373,23 @@ export const cases = [
       }
     },
   },
+
+  ...[
+    [{ width: 1280, height: 720 }, "1280 by 720"],
+    [{ width: 360, height: 740, touch: true }, "360 by 740, by touch"],
+  ].map(([screen, named]) => ({
+    name: `at ${named}, a link to a moment of weave, the first section, opens with its picture in view and the focus in it; a reload opens where the browser puts the page back`,
+    async run(page) {
+      await page.setViewport(screen);
+      await page.open("#weave-at=10.2");
+      await until(() => momentOf(page, "weave"), /^Step 10 of 15, Write 2 of /);
+      assert.deepEqual(await page.evaluateIn("weave", pictureIn), { inView: true, focused: true });
+      await page.evaluateIn("weave", toTop);
+      await page.reload();
+      await until(() => momentOf(page, "weave"), /^Step 10 of 15, Write 2 of /);
+      assert.deepEqual(await page.evaluateIn("weave", pictureIn), { inView: false, focused: false }, "a reload");
+    },
+  })),
 
   {
     name: "a link to a moment of turnabout, the section below the first, opens with its stage in view and the focus in its picture, once; a link followed on the page does the same, a reload not",
