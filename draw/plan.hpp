@@ -211,8 +211,9 @@ struct Picture {
     std::vector<KeyEntry> key;
     std::vector<AnswerTarget> targets;  // while a question waits
     // The part to follow: what this write changed and the variables at its ends, or while a
-    // question waits the part it asks about, for a box that scrolls to keep it in view; empty
-    // without either.
+    // question waits what its answer depends on (the part it asks about, what that points at now,
+    // the node the write will store and the targets of the answers that are no node), for a box
+    // that scrolls, and while a question waits scales, to keep it in view; empty without either.
     Area focus;
 };
 
@@ -226,11 +227,14 @@ struct Answer {
 // A question waiting about the write after the moment a picture shows: the write as it will be,
 // whose place the picture names as the part to follow (and does not mark: it is not made yet), and
 // the answers it offers that are no node of the picture, which the picture draws as targets in its
-// layout's row for them.
+// layout's row for them; and the names its line mentions.
 struct Asking {
     observe::Written asked;
     bool null = false;
     bool newNode = false;
+    // The names the line about to run reads or writes: what the running function's variables of
+    // these names hold is part of what the answer depends on.
+    std::vector<std::string> names;
 };
 
 // The picture of `moment`, a moment of `step`, in `layout`, with what the moment's `written`

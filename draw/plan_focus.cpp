@@ -1,4 +1,5 @@
-// What this write set, banded, and the part to follow: what the write changed, or what is asked.
+// What this write set, banded, and the part to follow: what the write changed, or what a question's
+// answer depends on: what it asks about, the node its write will store, what its line reads.
 #include <algorithm>
 #include <iterator>
 #include <numeric>
@@ -64,6 +65,31 @@ void focusOnVariable(Planner& planner, const observe::Written& asked) {
         planner.focus.push_back(
             {0, double(layout.height), double(layout.width),
              double(layout.height + std::max(1, layout.footerLines) * kTextLine)});
+    }
+}
+
+// What the running function's variables that the line about to run names hold: the nodes it reads
+// its answer from, or the head pointer it reads through.
+void focusOnNamed(Planner& planner) {
+    const observe::SiteTable* table = planner.table;
+    const observe::SiteInfo* site =
+        table == nullptr ? nullptr : table->site(planner.asking->asked.site);
+    const std::vector<std::string>& names = planner.asking->names;
+    if (site == nullptr || planner.moment.frames.empty() ||
+        planner.moment.frames.back().function != site->function) {
+        return;
+    }
+    for (const observe::VariableState& state :
+         observe::liveVariables(planner.moment.frames.back(), *table)) {
+        const observe::VariableInfo& variable = table->variables[state.variable];
+        if (std::find(names.begin(), names.end(), variable.name) == names.end()) {
+            continue;
+        }
+        if (variable.holds == observe::Holds::Node) {
+            focusOnNode(planner, state.value);
+        } else if (variable.holds == observe::Holds::Head) {
+            focusOnHead(planner, state.value);
+        }
     }
 }
 
@@ -171,6 +197,12 @@ void focusOnAsked(Planner& planner) {
         default:
             break;
     }
+    // What the write will store, wherever it stands: with what is asked and the answers that are
+    // no node, every part the answer depends on is held in view together.
+    if (planner.table != nullptr && asked.storesNode(*planner.table) && asked.value != 0) {
+        focusOnNode(planner, asked.value);
+    }
+    focusOnNamed(planner);
     const std::vector<AnswerTarget>& targets = planner.picture.targets;
     std::transform(targets.begin(), targets.end(), std::back_inserter(focus),
                    [](const AnswerTarget& target) { return target.area; });

@@ -79,7 +79,8 @@ void bandNode(Planner& planner, const Target& at, const Box& box, SetBy link);
 void focusOn(Planner& planner, const Target& target);
 // The part the question waiting asks about, in place of what the write before changed: the node
 // whose value or link it writes, with what that link holds now; the root, with what it points
-// at; or the variable. And the answers that are no node.
+// at; or the variable. And the node the write will store, what the variables its line names hold,
+// and the answers that are no node.
 void focusOnAsked(Planner& planner);
 // The focus as one area, with a margin, within the picture.
 void settleFocus(Planner& planner);

@@ -66,8 +66,8 @@ export function positionIn(section, position) {
 // shown yet, shows the program's own values run, beside the fields as given and their errors. When
 // the fragment has `changed` (a link followed, or the address edited), a section it does not name
 // stays as it is, and a field it does not name keeps the values of the run shown; the moment shown
-// is said. With `bring`, a fragment that names the moment of a section below the first brings that
-// section's stage into view, the focus in its picture's box.
+// is said. With `bring`, a fragment that names the moment of a section brings that section's stage
+// into view, the focus in its picture's box.
 export async function start(sections, defaults, cap, { changed = false, fragment = location.hash, bring = true } = {}) {
   const given = new URLSearchParams(fragment.slice(1));
   // One after the other, so that the first section shows its picture first.
@@ -133,8 +133,10 @@ export async function start(sections, defaults, cap, { changed = false, fragment
       markPrevious(section, true);
     }
   }
-  const linked = sections.find((section) => given.has(`${section.program}-at`));
-  if (bring && linked !== undefined && linked !== sections[0]) {
+  // The section whose moment the fragment names: of two, the one away from its run's start.
+  const named = sections.filter((section) => given.has(`${section.program}-at`));
+  const linked = named.find((section) => section.at !== 0 || section.write !== 0) ?? named[0];
+  if (bring && linked !== undefined) {
     linked.ui.stage.scrollIntoView({ block: "start" });
     linked.ui.picture.focus({ preventScroll: true });
   }

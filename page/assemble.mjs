@@ -105,7 +105,9 @@ function pageScript(entry) {
 // Each goes into its element after a newline; the policy's hashes are of the elements' whole text.
 // The style as a browser needs it: csso takes out the comments and the spaces, and leaves every
 // rule where it stands.
-const style = `\n${minifyStyle(`${colours}${read("lists.css")}`, { restructure: false }).css}`;
+const compact = (css) => minifyStyle(css, { restructure: false }).css;
+const style = `\n${compact(colours + read("lists.css"))}`;
+const pagePictureStyle = compact(pictureStyle);
 let script = `"use strict";\n${pageScript("main.mjs")}`;
 script = replaceOnce(script, "{{MODULE}}", gzipSync(moduleBytes, { level: 9 }).toString("base64"));
 script = replaceOnce(script, "{{OBSERVER}}", observerBytes.toString("base64"));
@@ -135,8 +137,9 @@ script = replaceOnce(script, "{{TEXTS}}", gzipSync(JSON.stringify(texts), { leve
 script = replaceOnce(script, '"{{INITIAL_PAGES}}"', String(memoryPages.initial));
 script = replaceOnce(script, '"{{MAXIMUM_PAGES}}"', String(memoryPages.maximum));
 // The script as a browser needs it: Terser takes out the comments and the spaces, and shortens the
-// names of what is local, so the page carries about half the bytes of the script's sources.
-script = `\n${(await minify(script, { ecma: 2022, toplevel: true })).code}`;
+// names of what is local, its top level's too (nothing outside the script names them), so the page
+// carries about half the bytes of the script's sources.
+script = `\n${(await minify(script, { ecma: 2022, toplevel: true, compress: { passes: 3 } })).code}`;
 for (const [name, text, end] of [
   ["lists.css", style, "</style"],
   ["the script", script, "</script"],
@@ -149,7 +152,7 @@ for (const [name, text, end] of [
 const policy = [
   "default-src 'none'",
   `script-src ${hashOf(script)} 'wasm-unsafe-eval'`,
-  `style-src ${hashOf(style)} ${hashOf(pictureStyle)}`,
+  `style-src ${hashOf(style)} ${hashOf(pagePictureStyle)}`,
   "base-uri 'none'",
   "form-action 'none'",
 ].join("; ");
@@ -160,7 +163,7 @@ page = replaceOnce(page, "{{POLICY}}", policy);
 page = replaceOnce(
   page,
   '<link rel="stylesheet" href="lists.css">',
-  `<style>${style}</style><style>${pictureStyle}</style>`,
+  `<style>${style}</style><style>${pagePictureStyle}</style>`,
 );
 page = replaceOnce(page, '<script type="module" src="main.mjs"></script>', `<script>${script}</script>`);
 writeFileSync(outputPath, page);

@@ -12,10 +12,10 @@ import { wireKeys } from "./keys.mjs";
 import { fitPicture, followWrite, roomOf, download } from "./picture.mjs";
 import { wirePlayer } from "./player.mjs";
 import { arrangeable, wireOrder, yourOrder } from "./order.mjs";
-import { askLevels, wirePredict } from "./predict.mjs";
+import { askLevels, fitQuestion, wirePredict } from "./predict.mjs";
 import { wireRun } from "./run.mjs";
 import { makeSection } from "./section.mjs";
-import { sourceTexts } from "./source_view.mjs";
+import { sizeMoment, sizeStrip, sourceTexts } from "./source_view.mjs";
 
 async function main() {
   const sections = [...document.querySelectorAll("section[data-program]")].map(makeSection);
@@ -28,7 +28,7 @@ async function main() {
     });
     return;
   }
-  ({ sources: sourceTexts.sources, changes: sourceTexts.changes } = (await compiled)[2]);
+  ({ sources: sourceTexts.sources, changes: sourceTexts.changes, sites: sourceTexts.sites } = (await compiled)[2]);
   const [{ facts }] = modules;
   const { cap, values } = facts;
   const words = (list) => list.join(" ");
@@ -60,13 +60,17 @@ async function main() {
     wireKeys(section);
   });
   keepAddressOf(sections);
-  // A window of another size: each picture fitted to its box again, and each box that scrolls now
-  // reachable by the keys.
+  sections.forEach(sizeStrip);
+  // A window of another size: the strip's height and each picture fitted to its box again, a
+  // question waiting measured anew, and each box that scrolls now reachable by the keys.
   addEventListener("resize", () =>
     sections.forEach((section) => {
+      sizeStrip(section);
+      sizeMoment(section);
       section.scale = null;
       fitPicture(section, roomOf(section));
       followWrite(section);
+      fitQuestion(section);
       keepReachable(section);
     }),
   );

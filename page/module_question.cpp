@@ -2,7 +2,9 @@
 #include "page/module_question.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,6 +34,34 @@ std::string askedAtWords(std::size_t step, std::size_t write, const observe::Mom
            " begins: " + code + ".";
 }
 
+// The names a line of code mentions, each once: `current->next = node;` gives current, next and
+// node.
+std::vector<std::string> namesIn(std::string_view code) {
+    std::vector<std::string> names;
+    const auto starts = [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_';
+    };
+    const auto goesOn = [&](char c) {
+        return starts(c) || std::isdigit(static_cast<unsigned char>(c)) != 0;
+    };
+    for (std::size_t at = 0; at < code.size();) {
+        if (!starts(code[at]) || (at > 0 && goesOn(code[at - 1]))) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < code.size() && goesOn(code[end])) {
+            ++end;
+        }
+        std::string name(code.substr(at, end - at));
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            names.push_back(std::move(name));
+        }
+        at = end;
+    }
+    return names;
+}
+
 }  // namespace
 
 namespace page {
@@ -54,7 +84,8 @@ std::optional<Waiting> waitingAt(std::int32_t step, std::int32_t write,
     if (!asked || !place || std::find(asks.begin(), asks.end(), asked->asked) == asks.end()) {
         return std::nullopt;
     }
-    draw::Asking asking{after.written, false, false};
+    draw::Asking asking{after.written, false, false,
+                        namesIn(sources.line(place->file, place->line))};
     for (const draw::Choice& choice : asked->choices) {
         asking.null = asking.null || choice.role == draw::ChoiceRole::Null;
         asking.newNode = asking.newNode || choice.role == draw::ChoiceRole::New;

@@ -1,7 +1,7 @@
 // The moment a section shows: all it shows of its run at the step and write, and what is said of it.
 import { showPicture, markSelected } from "./picture.mjs";
 import { atEnd, atStart, atStepEnd, counters, showPlay } from "./player.mjs";
-import { answeredInStep, chosenNode, positionKey, showQuestion, tallyOf, verdictOf } from "./predict.mjs";
+import { answeredInStep, chosenNode, fitQuestion, positionKey, showQuestion, tallyOf, verdictOf } from "./predict.mjs";
 import { moduleOf } from "./section.mjs";
 import { keepLineInView, showSource, showStrip } from "./source_view.mjs";
 import { plain, showWords } from "./words.mjs";
@@ -63,6 +63,37 @@ function showNothingRan(section) {
     control.setAttribute("aria-disabled", "true");
   }
   showPlay(section);
+}
+
+// The sizes the write's sentence and its note may be drawn at, from their own down: they stand
+// whole in a box whose height is the layout's, so that the picture under or beside it never moves.
+const wordScales = ["1", "0.9", "0.8", "0.7"];
+
+// Draws the words of the moment as large as their box holds them whole: one measure where they fit
+// at their own size, as they mostly do. Where they do not at the smallest, and the strip of the
+// marked line stands under them, the box takes the strip's room too (the line stays marked in the
+// source), so that the picture under both stays where it is; past that, the box scrolls
+// (reachable, below).
+function fitWords(section) {
+  const { telling, strip } = section.ui;
+  const words = telling.parentElement;
+  const shrink = (least) => {
+    let at = 0;
+    while (telling.scrollHeight > telling.clientHeight && at < least) {
+      at += 1;
+      telling.style.setProperty("--words-scale", wordScales[at]);
+    }
+  };
+  if (telling.style.getPropertyValue("--words-scale") !== "" || words.classList.contains("taking-strip")) {
+    telling.style.removeProperty("--words-scale");
+    words.classList.remove("taking-strip");
+  }
+  shrink(wordScales.length - 1);
+  if (telling.scrollHeight > telling.clientHeight && strip.checkVisibility()) {
+    telling.style.removeProperty("--words-scale");
+    words.classList.add("taking-strip");
+    shrink(wordScales.length - 1);
+  }
 }
 
 // Shows the section's moment. `say` is what the live region says of it: "step" or "write" for the
@@ -127,7 +158,9 @@ export async function render(section, say = "") {
   showSource(section, moment.source, shown.stack, section.asking?.source ?? null);
   showStrip(section, moment.source, section.asking?.source ?? null);
   showPicture(section, shown.picture);
+  fitQuestion(section);
   keepLineInView(section);
+  fitWords(section);
   keepReachable(section);
   markSelected(section);
   if (say !== null) {

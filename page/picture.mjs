@@ -4,17 +4,19 @@ import { writeNumber } from "./player.mjs";
 
 const reducedMotion = matchMedia("(prefers-reduced-motion: reduce)");
 
+// The margin a box that follows the write keeps around the part to follow.
+const followMargin = 12;
+
 // The scroll of a box from `at`, `size` long, that shows `start` to `end` with a margin, moving
 // as little as it can; from the start's side when it cannot show all.
 function scrollFor(at, size, start, end) {
-  const margin = 12;
-  if (start - margin >= at && end + margin <= at + size) {
+  if (start - followMargin >= at && end + followMargin <= at + size) {
     return at;
   }
-  if (end - start + 2 * margin > size || start - margin < at) {
-    return Math.max(0, start - margin);
+  if (end - start + 2 * followMargin > size || start - followMargin < at) {
+    return Math.max(0, start - followMargin);
   }
-  return end + margin - size;
+  return end + followMargin - size;
 }
 
 // The most a picture smaller than its box is drawn larger.
@@ -61,7 +63,32 @@ export function fitPicture(section, room) {
     const fit = Math.min(room.across / size.width, room.down / size.height);
     section.scale = { step: section.at, ...size, scale: Math.min(largestScale, Math.max(room.least, fit)) };
   }
-  svg.style.width = `${Math.floor(size.width * section.scale.scale)}px`;
+  const scale = section.asking === null ? section.scale.scale : askedScale(section, svg, size, section.scale.scale);
+  svg.style.width = `${Math.floor(size.width * scale)}px`;
+}
+
+// The room a scrollbar takes, where the picture reaches past its box the other way.
+const scrollbarRoom = 17;
+
+// While a question waits, what its answer depends on (the part the picture names to follow: what
+// is asked, what it points at now, the node the write will store, the answers' targets) must stand
+// wholly in the box: where it does not at the step's scale, the picture is drawn smaller until it
+// does, for as long as the question waits.
+function askedScale(section, svg, size, scale) {
+  const focus = svg.dataset.focus?.split(" ").map(Number);
+  if (!focus) {
+    return scale;
+  }
+  const { across, down } = roomOf(section);
+  const [width, height] = [focus[2] - focus[0], focus[3] - focus[1]];
+  const fit = (wide, high) => Math.min(scale, (wide - 2 * followMargin) / width, (high - 2 * followMargin) / height);
+  let fitted = fit(across, down);
+  // A scrollbar the smaller picture still needs takes its room from the other side.
+  const [sideways, upright] = [size.width * fitted > across, size.height * fitted > down];
+  if (sideways || upright) {
+    fitted = fit(across - (upright ? scrollbarRoom : 0), down - (sideways ? scrollbarRoom : 0));
+  }
+  return Math.max(0.1, fitted);
 }
 
 // Scrolls the picture's box, where the picture is larger, to what the write changed and the

@@ -16,7 +16,16 @@ export const atStepEnd = (section) => section.write === lastWrite(section, secti
 // The write shown, counted from 1 in its step; 0 in a step without writes.
 export const writeNumber = (section) => (writesIn(section, section.at) === 0 ? 0 : section.write + 1);
 
+// The step and write shown, as the counters read them. A question about a step's first write is
+// asked at that step's first picture: the counters read that step, no write of it shown yet.
 export function counters(section) {
+  const asked = section.asking;
+  if (asked !== null && asked.at !== section.at) {
+    return {
+      step: `Step ${asked.at + 1} of ${section.steps.length}`,
+      write: `Write 0 of ${writesIn(section, asked.at)}`,
+    };
+  }
   return {
     step: `Step ${section.at + 1} of ${section.steps.length}`,
     write: `Write ${writeNumber(section)} of ${writesIn(section, section.at)}`,
@@ -116,7 +125,9 @@ export async function forward(section, by, playing = () => true) {
   const question = questionAt(section, module, next);
   if (question !== null) {
     section.asking = question;
-    await render(section, `Question: ${question.asked}`);
+    // A question about a step's first write says first that the step begins.
+    const begins = next.at === section.at ? "" : `${counters(section).step} begins. `;
+    await render(section, `${begins}Question: ${question.asked}`);
     select(section, 0);
     return "asked";
   }

@@ -30,7 +30,8 @@ export function verdictOf(answer) {
 }
 
 // The keys of the answers that are no node of the lists' own, whatever their number: null, the
-// header and a new node. The digits 1 to 9 go to the other answers, in order.
+// header and a new node. The other answers are numbered from 1, in order, however many they are: a
+// number of two digits is typed as two keys.
 const fixedKeys = new Map([
   ["null", "0"],
   ["header", "h"],
@@ -38,13 +39,13 @@ const fixedKeys = new Map([
 ]);
 
 function keysOf(choices) {
-  let digit = 0;
+  let number = 0;
   return choices.map((choice) => {
     if (fixedKeys.has(choice.role)) {
       return fixedKeys.get(choice.role);
     }
-    digit += 1;
-    return digit <= 9 ? String(digit) : "";
+    number += 1;
+    return String(number);
   });
 }
 
@@ -60,6 +61,7 @@ export function showQuestion(section) {
   }
   section.questionShown = question;
   section.selected = 0;
+  section.typed = "";
   if (question === null) {
     ui.choices.replaceChildren();
     return;
@@ -71,18 +73,64 @@ export function showQuestion(section) {
       const button = document.createElement("button");
       button.type = "button";
       button.dataset.id = choice.id;
-      if (keys[i] !== "") {
-        button.dataset.key = keys[i];
+      button.dataset.key = keys[i];
+      // A key of its own is a shortcut; a number of two digits is typed, as the hint says.
+      if (keys[i].length === 1) {
         button.setAttribute("aria-keyshortcuts", keys[i].toUpperCase());
-        const key = document.createElement("kbd");
-        key.textContent = keys[i].toUpperCase();
-        key.setAttribute("aria-hidden", "true");
-        button.append(key);
       }
-      button.append(choice.name);
+      const key = document.createElement("kbd");
+      key.textContent = keys[i].toUpperCase();
+      key.setAttribute("aria-hidden", "true");
+      button.append(key, choice.name);
       return button;
     }),
   );
+}
+
+// Where the question waiting does not show everything at once: the keys' hint stands whole or not
+// at all, and where answers lie outside their box's view, how many and where is said. Measured once
+// the question is laid out, again when the answers scroll or the window changes.
+export function fitQuestion(section, { hint = true } = {}) {
+  const { ui } = section;
+  if (section.asking === null) {
+    return;
+  }
+  // The count takes a line of its own, which may leave the answers less room: counted again until
+  // it says what it sees.
+  const count = () => {
+    for (let tries = 0; tries < 3; tries += 1) {
+      const box = ui.choices;
+      let above = 0;
+      let below = 0;
+      for (const button of box.children) {
+        // Out of view: more of it than a pixel.
+        if (button.offsetTop < box.scrollTop - 1) {
+          above += 1;
+        } else if (button.offsetTop + button.offsetHeight > box.scrollTop + box.clientHeight + 1) {
+          below += 1;
+        }
+      }
+      const more = above + below;
+      const where = [above > 0 ? "above" : "", below > 0 ? "below" : ""].filter(Boolean).join(" and ");
+      const told = more === 0 ? "" : `${more} more ${more === 1 ? "answer" : "answers"} ${where}`;
+      if (told === ui.more.textContent) {
+        return;
+      }
+      ui.more.textContent = told;
+    }
+  };
+  if (hint) {
+    ui.how.hidden = false;
+  }
+  count();
+  if (hint) {
+    const box = ui.question.getBoundingClientRect();
+    const how = ui.how.getBoundingClientRect();
+    if (how.bottom > box.bottom - ui.question.clientTop + 0.5 || how.right > box.right + 0.5) {
+      ui.how.hidden = true;
+      count();
+    }
+  }
 }
 
 // Selects an answer of the question waiting, by its place (from the last, round to the first), and
@@ -98,6 +146,7 @@ export function select(section, index) {
   const top = button.offsetTop;
   if (top < box.scrollTop || top + button.offsetHeight > box.scrollTop + box.clientHeight) {
     box.scrollTop = top - (box.clientHeight - button.offsetHeight) / 2;
+    fitQuestion(section, { hint: false });
   }
 }
 
@@ -147,10 +196,37 @@ async function showAsked(section, question, verdict = "") {
   section.ui.nextWrite.focus({ preventScroll: true });
 }
 
-// The keys of a question waiting, wherever the focus is in the section: an answer's key (a digit,
-// 0, H or N) chooses it, the arrow keys move the selection among the answers, and Enter chooses
-// the answer selected (on a button, the button's own). Shift and an arrow still move by a step, and
-// ← on a control outside the question (Next write, Play, Predict...) goes back a write, as it does
+// A digit typed while a question waits, after those typed before it: the answer whose number they
+// make is chosen where no other number begins with them, and else selected, for Enter or one more
+// digit (1 selects answer 1 where there are 12, and 1 then 2 chooses 12). Digits that begin no
+// number are let go, and the digit begins again; 0 on its own is null's.
+function typeDigit(section, digit) {
+  const buttons = [...section.ui.choices.children];
+  for (const typed of [section.typed + digit, digit]) {
+    const exact = buttons.findIndex((button) => button.dataset.key === typed);
+    const longer = buttons.some(
+      (button) => button.dataset.key.length > typed.length && button.dataset.key.startsWith(typed),
+    );
+    if (exact >= 0 && !longer) {
+      section.typed = "";
+      answer(section, buttons[exact].dataset.id);
+      return;
+    }
+    if (exact >= 0 || longer) {
+      section.typed = typed;
+      if (exact >= 0) {
+        select(section, exact);
+      }
+      return;
+    }
+  }
+  section.typed = "";
+}
+
+// The keys of a question waiting, wherever the focus is in the section: an answer's key (its
+// number, typed as one digit or two, 0, H or N) chooses it, the arrow keys move the selection among
+// the answers, and Enter chooses the answer selected (on a button, the button's own). Shift and an
+// arrow still move by a step, and ← on a control outside the question (Next write, Play, Predict...) goes back a write, as it does
 // there when nothing is asked. Says whether the key was one of them.
 export function answerKey(section, event) {
   const { ui } = section;
@@ -159,7 +235,12 @@ export function answerKey(section, event) {
     return false;
   }
   const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
-  if (/^[0-9hn]$/.test(key)) {
+  if (/^[0-9]$/.test(key)) {
+    typeDigit(section, key);
+    return true;
+  }
+  section.typed = "";
+  if (/^[hn]$/.test(key)) {
     const chosen = [...ui.choices.children].find((button) => button.dataset.key === key);
     if (chosen) {
       answer(section, chosen.dataset.id);
@@ -210,6 +291,7 @@ export function wirePredict(section) {
     }
   });
   ui.reveal.addEventListener("click", () => reveal(section));
+  ui.choices.addEventListener("scroll", () => fitQuestion(section, { hint: false }), { passive: true });
   // An answer may be a node clicked in the picture, or a target it draws for null or a new node.
   ui.picture.addEventListener("click", (event) => {
     const choice = choiceAt(section, event.target);

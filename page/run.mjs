@@ -6,6 +6,7 @@ import { parseValues, showFieldError } from "./fields.mjs";
 import { errorOf, orderName, orderOf, showOrder, yourOrder } from "./order.mjs";
 import { ProgramExit } from "./lists_module.mjs";
 import { render } from "./moment.mjs";
+import { sizeMoment } from "./source_view.mjs";
 import { counters, sizeCounters, stopPlaying } from "./player.mjs";
 
 function problemOf(error, program) {
@@ -70,6 +71,7 @@ export async function run(section, cap, { say = "", fromForm = false, position =
     section.momentShown = null;
     section.scale = null;
     sizeCounters(section);
+    sizeMoment(section);
     const placed = positionIn(section, position);
     section.at = placed.at ?? 0;
     section.write = placed.write ?? 0;

@@ -38,6 +38,8 @@ export function makeSection(element) {
     asked: find(".asked"),
     choices: find(".choices"),
     reveal: find(".reveal"),
+    more: find(".more"),
+    how: find(".how"),
     verdict: find(".verdict"),
     announce: find(".announce"),
     telling: find(".telling"),
@@ -88,6 +90,7 @@ export function makeSection(element) {
     answers: new Map(),
     asking: null,
     selected: 0,
+    typed: "", // the digits of an answer's number typed so far
     questionShown: null,
     // Whether the problem shown is the address's moment refused, which goes at the first move, and
     // what it says of a run the page stopped, which stays.

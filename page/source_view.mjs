@@ -1,8 +1,9 @@
 // The source beside the picture: the lines of the write's function, its line marked and kept in view.
 
-// The list code's source files and where each mistake's file differs from the function it replaces,
-// as the page carries them: set when the page starts, once its texts are read.
-export const sourceTexts = { sources: {}, changes: {} };
+// The list code's source files, where each mistake's file differs from the function it replaces and
+// the table of its sites, as the page carries them: set when the page starts, once its texts are
+// read.
+export const sourceTexts = { sources: {}, changes: {}, sites: "" };
 
 // The lines of the function that made the write, the line of the write marked, to be kept in view
 // inside the lines' own box by keepLineInView (the page itself never moves). The lines stay while
@@ -93,4 +94,55 @@ export function showStrip(section, shown, upcoming) {
   number.textContent = place ? String(place.line) : "";
   code.textContent = place ? (linesOf(place.file)[place.line - 1] ?? "").trim() : "";
   section.ui.strip.classList.toggle("upcoming", upcoming !== null);
+}
+
+// Where the words stand beside the picture, the moment takes the rest of the screen under the
+// controls: their height, measured when they are laid out anew (a run's counters, the window).
+export function sizeMoment(section) {
+  const { stage, slot } = section.ui;
+  const moment = slot.closest(".moment");
+  const above = moment.getBoundingClientRect().top - stage.getBoundingClientRect().top;
+  moment.style.setProperty("--controls", `${Math.ceil(above)}px`);
+}
+
+// The longest line the strip may show: of the lines where the site table has a load, a store or a
+// release of the list code's (read from its rows: "function INDEX NAME FILE FIRST LAST", "store SITE
+// FUNCTION LINE …", "load …", "release LOG FUNCTION LINE"), found once.
+let longestMarked = null;
+function longestLine() {
+  if (longestMarked === null) {
+    const files = new Map();
+    const rows = sourceTexts.sites.split("\n").map((row) => row.split(" "));
+    for (const [kind, index, , file] of rows) {
+      if (kind === "function") {
+        files.set(index, file);
+      }
+    }
+    longestMarked = rows
+      .filter(([kind]) => kind === "store" || kind === "load" || kind === "release")
+      .map(([, , function_, line]) => (linesOf(files.get(function_))[Number(line) - 1] ?? "").trim())
+      .reduce((most, line) => (line.length > most.length ? line : most), "");
+  }
+  return longestMarked;
+}
+
+// The strip's lines wrap, and it is as high as the longest line it may show needs at its width, so
+// that no line is cut and its height never changes from write to write: measured on that line (by
+// its characters: the face has one width for all), at the start and when the window changes.
+export function sizeStrip(section) {
+  const { strip } = section.ui;
+  if (!strip.checkVisibility()) {
+    return;
+  }
+  const [number, code] = strip.children;
+  const shown = [number.textContent, code.textContent];
+  number.textContent = "888";
+  code.textContent = longestLine();
+  strip.style.height = "auto";
+  const style = getComputedStyle(strip);
+  const text = strip.scrollHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
+  const lines = Math.max(1, Math.round(text / parseFloat(style.lineHeight)));
+  strip.style.removeProperty("height");
+  [number.textContent, code.textContent] = shown;
+  section.ui.element.style.setProperty("--strip-lines", String(lines));
 }

@@ -4,7 +4,8 @@
 //   open(fragment), reload(), url(), limitFirstMemory() (before open: the first memory the page
 //   makes for the module cannot grow), fill(program, label, text), pressIn(program, label, key),
 //   click(program, button), focusButton(program, button), focusPicture(program), press(key),
-//   setViewport({ width, height }), goTo(fragment) (the address's fragment changed, as a link
+//   setViewport({ width, height, scale, touch }) (scale: device pixels to a CSS pixel, 2 for a page
+//   zoomed to 200 %; touch: a screen taken by touch), goTo(fragment) (the address's fragment changed, as a link
 //   followed within the page changes it), evaluateIn(program, fn, arg) -> fn(the section's
 //   element, arg) run in the page, read(program, what), field(program, label) -> { value, error,
 //   invalid }, disabled(program, button), focused() -> the accessible name of what has the focus,
@@ -258,7 +259,7 @@ export function questionIn(region) {
     answers,
     next: next?.value ?? null,
     focused: nameOf(document.activeElement),
-    hint: group.textContent.includes("Keys: 1 to 9 choose an answer"),
+    hint: group.textContent.includes("Keys: an answer's number chooses it"),
     keys: buttons.map((button) => button.querySelector("kbd")?.textContent ?? ""),
   };
 }
@@ -1227,7 +1228,7 @@ export const cases = [
   },
 
   {
-    name: "Predict among many nodes: only the first nine node answers carry a digit, and null its 0, and a step's tally counts its own answers, not those of a step whose number begins the same",
+    name: "Predict among many nodes: every node answer carries its number, past 9 too, and null its 0, and a step's tally counts its own answers, not those of a step whose number begins the same",
     async run(page) {
       await page.open("#weave-predict=links&weave-at=12.1");
       await until(() => page.read("weave", "step"), "Step 12 of 15");
@@ -1256,7 +1257,7 @@ export const cases = [
         await page.evaluateIn("weave", (region) =>
           [...region.querySelectorAll(".choices kbd")].map((key) => key.textContent),
         ),
-        ["1", "2", "3", "4", "5", "6", "7", "8", "9", "0"],
+        [...inMerge.answers.slice(0, -1).map((_, i) => String(i + 1)), "0"],
       );
     },
   },

@@ -60,17 +60,20 @@ const stageIn = (region) => {
   };
 };
 
-// In the page: scrolls the page back to its top, as a learner does.
-const toTop = () => scrollTo(0, 0);
-
-// In the page: whether the section's title is in the window, and its picture has the focus.
-const titleIn = (region) => {
-  const title = document.getElementById(region.getAttribute("aria-labelledby")).getBoundingClientRect();
+// In the page: whether the section's picture box stands wholly in the window, and has the focus.
+const pictureIn = (region) => {
   const box = [...region.querySelectorAll("[role=group]")].find(
     (group) => group.getAttribute("aria-label") === "Picture of the moment",
   );
-  return { inView: title.top >= -0.5 && title.bottom <= innerHeight + 0.5, focused: document.activeElement === box };
+  const rect = box.getBoundingClientRect();
+  return {
+    inView: rect.top >= -0.5 && rect.bottom <= innerHeight + 0.5 && rect.left >= -0.5 && rect.right <= innerWidth + 0.5,
+    focused: document.activeElement === box,
+  };
 };
+
+// In the page: scrolls the page back to its top, as a learner does.
+const toTop = () => scrollTo(0, 0);
 
 // In the page: moves the page's time on by `ms` (one tick of Play, which makes the section's module
 // again after a run that ended it), and while that tick waits for the module presses Pause, and with
@@ -371,8 +374,25 @@ export const cases = [
     },
   },
 
+  ...[
+    [{ width: 1280, height: 720 }, "1280 by 720"],
+    [{ width: 360, height: 740, touch: true }, "360 by 740, by touch"],
+  ].map(([screen, named]) => ({
+    name: `at ${named}, a link to a moment of weave, the first section, opens with its picture in view and the focus in it; a reload opens where the browser puts the page back`,
+    async run(page) {
+      await page.setViewport(screen);
+      await page.open("#weave-at=10.2");
+      await until(() => momentOf(page, "weave"), /^Step 10 of 15, Write 2 of /);
+      assert.deepEqual(await page.evaluateIn("weave", pictureIn), { inView: true, focused: true });
+      await page.evaluateIn("weave", toTop);
+      await page.reload();
+      await until(() => momentOf(page, "weave"), /^Step 10 of 15, Write 2 of /);
+      assert.deepEqual(await page.evaluateIn("weave", pictureIn), { inView: false, focused: false }, "a reload");
+    },
+  })),
+
   {
-    name: "a link to a moment of turnabout, the section below the first, opens with its stage in view and the focus in its picture, once; a link followed on the page does the same, a reload not; a link to weave's, the first, leaves its title in view",
+    name: "a link to a moment of turnabout, the section below the first, opens with its stage in view and the focus in its picture, once; a link followed on the page does the same, a reload not",
     async run(page) {
       await page.setViewport({ width: 1280, height: 720 });
       await page.open("#values=1,2,3,4&turnabout-at=3.10");
@@ -395,14 +415,6 @@ export const cases = [
       await page.reload();
       await until(() => momentOf(page, "turnabout"), "Step 2 of 4, Write 1 of 5");
       assert.deepEqual(await page.evaluateIn("turnabout", stageIn), { inView: false, focused: false }, "a reload");
-
-      // A link to a moment of weave, the first section, opens at the page's top: its title stays in
-      // view, and the focus is not taken into its picture.
-      for (const open of [() => page.open("#weave-at=14.5"), () => page.goTo("#weave-at=14.6")]) {
-        await open();
-        await until(() => page.read("weave", "step"), "Step 14 of 15");
-        assert.deepEqual(await page.evaluateIn("weave", titleIn), { inView: true, focused: false });
-      }
     },
   },
 ];

@@ -36,7 +36,141 @@ async function toWords(page, program, words, most = 200) {
   assert.fail(`${program}: no write says ${words}`);
 }
 
+// In the page: from the moment shown, steps the section on with Next write, `count` moments at most,
+// and at each tells which of the write's sentence, the note after it (the step's end, a stopped
+// run's explanation) and the strip's marked line is cut (reaches past the part of its box in view,
+// or its box holds more than it shows) or drawn under another part of the moment, and where the
+// picture's box moved. The section's controls are first scrolled to the top of the window.
+export async function wordsWholeIn(region, { count = 100_000 } = {}) {
+  const named = (selector, name) =>
+    [...region.querySelectorAll(selector)].find(
+      (element) => element.textContent === name || element.getAttribute("aria-label") === name,
+    );
+  const box = named("[role=group]", "Picture of the moment");
+  const [said, after] = box
+    .getAttribute("aria-describedby")
+    .split(" ")
+    .map((id) => document.getElementById(id));
+  const strip = named("figure", "Line of the write");
+  const counters = [...region.querySelectorAll("span")].filter((span) =>
+    /^(Step|Write) \d+ of \d+$/.test(span.textContent),
+  );
+  const shown = (element) => {
+    const edge = element.getBoundingClientRect();
+    return {
+      left: edge.left + element.clientLeft,
+      top: edge.top + element.clientTop,
+      right: edge.left + element.clientLeft + element.clientWidth,
+      bottom: edge.top + element.clientTop + element.clientHeight,
+    };
+  };
+  const within = (rect, outer) =>
+    rect.left >= outer.left - 1 &&
+    rect.right <= outer.right + 1 &&
+    rect.top >= outer.top - 1 &&
+    rect.bottom <= outer.bottom + 1;
+  const meets = (a, b) =>
+    Math.min(a.right, b.right) - Math.max(a.left, b.left) > 1 &&
+    Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 1;
+  const others = [box, named("[role=group]", "Key")];
+  named("button", "Previous step").scrollIntoView({ block: "start" });
+  const top = box.getBoundingClientRect().top;
+  const screen = { left: 0, top: 0, right: innerWidth, bottom: innerHeight };
+  const problems = [];
+  let moments = 0;
+  const moment = () => `${counters[0].textContent}, ${counters[1].textContent}`;
+  for (; moments < count && problems.length < 10;) {
+    moments += 1;
+    const at = moment();
+    for (const [name, element, holder] of [
+      ["the sentence", said, said.parentElement],
+      ["the note", after, said.parentElement],
+      ["the strip's line", strip.querySelector("code"), strip],
+    ]) {
+      if (!element.checkVisibility() || element.textContent === "") {
+        continue;
+      }
+      const rect = element.getBoundingClientRect();
+      if (!within(rect, shown(holder)) || !within(rect, screen) || holder.scrollHeight > holder.clientHeight + 1) {
+        problems.push(`${at}: ${name} is cut: ${element.textContent.slice(0, 50)}…`);
+      }
+      if (others.some((other) => meets(rect, other.getBoundingClientRect()))) {
+        problems.push(`${at}: ${name} lies under the picture or its key`);
+      }
+    }
+    if (Math.abs(box.getBoundingClientRect().top - top) > 1.5) {
+      problems.push(`${at}: the picture's box moved`);
+    }
+    const next = named("button", "Next write");
+    if (next.getAttribute("aria-disabled") === "true") {
+      break;
+    }
+    next.click();
+    for (let waited = 0; waited < 600 && moment() === at; waited += 1) {
+      await new Promise((done) => requestAnimationFrame(done));
+    }
+  }
+  return { moments, problems };
+}
+
+// The mistakes, by program, with how many moments each run has; a run stopped at the record bound
+// is walked over its last 120 moments, where its explanation is: the thousands before them go round
+// the same loop, in the same words.
+const mistakes = {
+  weave: [
+    ["insert-walks-off-end", 15],
+    ["insert-links-before-reading", "bound"],
+    ["merge-forgets-to-advance", "bound"],
+    ["free-then-read-next", 225],
+    ["free-then-clear-link", 226],
+    ["create-node-leaves-link", 13],
+  ],
+  turnabout: [
+    ["create-node-leaves-link", 31],
+    ["build-forgets-to-advance", 42],
+    ["reverse-relinks-before-keeping", 49],
+    ["reverse-forgets-header", 61],
+    ["reverse-starts-at-header", "bound"],
+    ["reverse-stops-one-early", 66],
+    ["free-only-header", 59],
+  ],
+};
+
 export const cases = [
+  // As written on every screen; each mistake on the narrow two, where the words have least room.
+  ...[
+    [{ width: 1280, height: 720 }, "1280 by 720", false],
+    [{ width: 1366, height: 768 }, "1366 by 768", false],
+    [{ width: 360, height: 740, touch: true }, "360 by 740, by touch", true],
+    [{ width: 640, height: 360, scale: 2 }, "640 by 360, at 200 %", true],
+  ].map(([screen, named, withMistakes]) => ({
+    name: `at ${named}, at every moment of both programs as written${withMistakes ? " and with each mistake" : ""}, the sentence, the note and the strip's line are whole and under nothing, and the picture's box stays where it is`,
+    async run(page) {
+      await page.setViewport(screen);
+      for (const [program, own] of [
+        ["weave", 288],
+        ["turnabout", 73],
+      ]) {
+        for (const [code, moments] of [["as-written", own], ...(withMistakes ? mistakes[program] : [])]) {
+          const fragment = `#${program}-code=${code}`;
+          await page.open(fragment);
+          let count;
+          if (moments === "bound") {
+            const steps = Number(/of (\d+)$/.exec(await page.read(program, "step"))[1]);
+            await page.open(`${fragment}&${program}-at=${steps}.1`);
+            const writes = Number(/of (\d+)$/.exec(await page.read(program, "write"))[1]);
+            await page.open(`${fragment}&${program}-at=${steps}.${writes - 119}`);
+            await until(() => page.read(program, "write"), `Write ${writes - 119} of ${writes}`);
+            count = 120;
+          }
+          const walked = await page.evaluateIn(program, wordsWholeIn, { count });
+          assert.deepEqual(walked.problems, [], `${program} ${code}`);
+          assert.equal(walked.moments, moments === "bound" ? 120 : moments, `${program} ${code}: every moment`);
+        }
+      }
+    },
+  })),
+
   {
     name: "Code offers the list code as written and each of the program's mistakes; one chosen runs at once, the address keeps it, and its source is marked against the function it replaces",
     async run(page) {

@@ -141,7 +141,21 @@ export function learnerOf(page) {
       }
     },
     press: (key) => page.keyboard.press(key),
-    setViewport: (size) => page.setViewportSize(size),
+    // A screen of `width` by `height` CSS pixels, `scale` device pixels to each (2: a page zoomed to
+    // 200 % on a screen twice as large), taken by touch where `touch` says so.
+    setViewport: async ({ width, height, scale = 1, touch = false }) => {
+      await page.setViewportSize({ width, height });
+      if (scale !== 1 || touch) {
+        const cdp = await page.context().newCDPSession(page);
+        await cdp.send("Emulation.setDeviceMetricsOverride", {
+          width,
+          height,
+          deviceScaleFactor: scale,
+          mobile: false,
+        });
+        await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: touch });
+      }
+    },
     check: (program, label, checked) => section(program).region.getByLabel(label, { exact: true }).setChecked(checked),
     select: (program, label, option) =>
       section(program).region.getByLabel(label, { exact: true }).selectOption({ label: option }),

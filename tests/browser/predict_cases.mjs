@@ -340,7 +340,80 @@ const nodes = ["header", "1, 2nd node in list's row", "2, 3rd node in list's row
 const answered = (page, program) =>
   until(async () => ((await page.evaluateIn(program, questionIn)) === null ? "answered" : "waiting"), "answered");
 
+// The screens every question is asked on: a laptop's two, a phone's (taken by touch) and a laptop's
+// at 200 %.
+const screens = {
+  "1280 by 720": { width: 1280, height: 720 },
+  "1366 by 768": { width: 1366, height: 768 },
+  "360 by 740, by touch": { width: 360, height: 740, touch: true },
+  "640 by 360, at 200 %": { width: 640, height: 360, scale: 2 },
+};
+
 export const cases = [
+  // Every pointer: the link questions' pictures are the same at that level, with the variables'
+  // questions between them. weave's 245 on each screen but 1366 by 768, whose box is larger both
+  // ways than 1280 by 720's (it takes the longest to walk); turnabout's 58 on every one.
+  ...[
+    ["1280 by 720", "weave", 245],
+    ["360 by 740, by touch", "weave", 245],
+    ["640 by 360, at 200 %", "weave", 245],
+    ...Object.keys(screens).map((screen) => [screen, "turnabout", 58]),
+  ].map(([screen, program, questions]) => ({
+    name: `at ${screen}, at every question of ${program}'s run, asking about every pointer, what is asked and what the write stores stand wholly in the picture's box in view, and every answer is in view or counted, with its key`,
+    async run(page) {
+      await page.setViewport(screens[screen]);
+      await page.open(`#${program}-predict=pointers&${program}-at=1.1`);
+      const walked = await page.evaluateIn(program, answerableIn);
+      assert.deepEqual(walked.problems, []);
+      assert.equal(walked.questions, questions, "every question of the run");
+    },
+  })),
+
+  {
+    name: "a number of two digits chooses its answer; one digit that begins others selects its answer, for Enter",
+    async run(page) {
+      await page.open("#weave-predict=links&weave-at=14.1");
+      await until(() => page.read("weave", "step"), "Step 14 of 15");
+      const question = await toQuestion(page, "weave");
+      assert.ok(question.answers.length > 12, `${question.answers.length} answers`);
+      await page.clickIn("weave", "picture");
+      await page.press("1");
+      await page.press("2");
+      await answered(page, "weave");
+      const twelfth = question.answers[question.keys.indexOf("12")];
+      assert.match(
+        await page.read("weave", "verdict"),
+        new RegExp(`^(Right: .* ${twelfth}\\.|Not so: you chose ${twelfth}\\. )`),
+      );
+      const next = await toQuestion(page, "weave");
+      await page.clickIn("weave", "picture");
+      await page.press("1");
+      assert.ok((await page.evaluateIn("weave", questionIn)) !== null, "1 begins 10 to 19: it waits");
+      assert.equal((await page.evaluateIn("weave", questionIn)).focused, next.answers[0], "and selects answer 1");
+      await page.press("Enter");
+      await answered(page, "weave");
+      assert.match(
+        await page.read("weave", "verdict"),
+        new RegExp(`^(Right: .* ${next.answers[0]}\\.|Not so: you chose ${next.answers[0]}\\. )`),
+      );
+    },
+  },
+
+  {
+    name: "a question about a step's first write is counted in that step, and the live region says the step begins before it",
+    async run(page) {
+      await page.open("#turnabout-predict=pointers&turnabout-at=3.24");
+      await until(() => page.read("turnabout", "write"), "Write 24 of 24");
+      const question = await toQuestion(page, "turnabout");
+      assert.ok(question, "a question about step 4's first write");
+      assert.equal(await page.read("turnabout", "step"), "Step 4 of 4");
+      assert.equal(await page.read("turnabout", "write"), "Write 0 of 15");
+      assert.equal(
+        await page.read("turnabout", "announcement"),
+        `Step 4 of 4 begins. Question: ${question.name.replaceAll("`", "")}`,
+      );
+    },
+  },
   ...[
     [{ width: 1280, height: 720 }, "links and head pointers", "links", 27],
     [{ width: 1280, height: 720 }, "every write", "writes", 121],
@@ -696,3 +769,147 @@ export const cases = [
     },
   },
 ];
+
+// In the page: from the moment shown, with Predict on, steps the section on with Next write to its
+// run's end, and at each question tells what a learner could not answer from the screen: the node
+// or variable asked about, or the node the write stores (named by the verdict on the first answer,
+// which the walk gives), not wholly inside the part of the picture's box in view; an answer out of
+// view with no words saying how many lie out of view, or a count that is not theirs; an answer
+// with no key shown on it; the keys' hint cut. The section's controls are first scrolled to the top
+// of the window, as a learner scrolls them.
+export async function answerableIn(region) {
+  const named = (selector, name) =>
+    [...region.querySelectorAll(selector)].find(
+      (element) => element.textContent === name || element.getAttribute("aria-label") === name,
+    );
+  const box = named("[role=group]", "Picture of the moment");
+  const counters = [...region.querySelectorAll("span")].filter((span) =>
+    /^(Step|Write) \d+ of \d+$/.test(span.textContent),
+  );
+  const question = () =>
+    [...region.querySelectorAll("[role=group][aria-labelledby]")].find(
+      (element) => !element.hidden && element.checkVisibility(),
+    );
+  const frame = () => new Promise((done) => requestAnimationFrame(done));
+  const meet = (a, b) => ({
+    left: Math.max(a.left, b.left),
+    top: Math.max(a.top, b.top),
+    right: Math.min(a.right, b.right),
+    bottom: Math.min(a.bottom, b.bottom),
+  });
+  const inside = (element) => {
+    const edge = element.getBoundingClientRect();
+    const shown = {
+      left: edge.left + element.clientLeft,
+      top: edge.top + element.clientTop,
+      right: edge.left + element.clientLeft + element.clientWidth,
+      bottom: edge.top + element.clientTop + element.clientHeight,
+    };
+    return meet(shown, { left: 0, top: 0, right: innerWidth, bottom: innerHeight });
+  };
+  const within = (rect, outer) =>
+    rect.left >= outer.left - 1 &&
+    rect.right <= outer.right + 1 &&
+    rect.top >= outer.top - 1 &&
+    rect.bottom <= outer.bottom + 1;
+  const nameOf = (button) =>
+    [...button.childNodes]
+      .filter((node) => !(node.nodeType === Node.ELEMENT_NODE && node.getAttribute("aria-hidden") === "true"))
+      .map((node) => node.textContent)
+      .join("");
+  const moment = () => `${counters[0].textContent}, ${counters[1].textContent}${question() ? "?" : ""}`;
+  const moved = async (from) => {
+    for (let waited = 0; waited < 600 && moment() === from; waited += 1) {
+      await frame();
+    }
+  };
+  named("button", "Previous step").scrollIntoView({ block: "start" });
+  const problems = [];
+  let questions = 0;
+  for (let moments = 0; moments < 3000 && problems.length < 12; moments += 1) {
+    const asked = question();
+    if (!asked) {
+      const next = named("button", "Next write");
+      if (next.getAttribute("aria-disabled") === "true") {
+        break;
+      }
+      const from = moment();
+      next.click();
+      await moved(from);
+      continue;
+    }
+    questions += 1;
+    // Once the box has stopped scrolling to what is asked.
+    for (let still = 0, last = ""; still < 6;) {
+      await frame();
+      const now = `${box.scrollLeft} ${box.scrollTop} ${box.querySelector("svg").getBoundingClientRect().width}`;
+      still = now === last ? still + 1 : 0;
+      last = now;
+    }
+    const words = document.getElementById(asked.getAttribute("aria-labelledby")).textContent;
+    const where = `${moment()} ${words.replace(/ Line \d+: .*/, "")}`;
+    const view = inside(box);
+    const svg = box.querySelector("svg");
+    const buttons = [...asked.querySelectorAll("button")].filter((button) => nameOf(button) !== "Show the write");
+    // Each answer's place in the picture, by the node it names or the target drawn for it.
+    const places = buttons.map((button) => {
+      const name = nameOf(button);
+      const target = [...svg.querySelectorAll("[data-choice]")].find((each) => each.textContent === name.split(",")[0]);
+      const node = [...svg.querySelectorAll("g.node")].find((each) => each.dataset.node === button.dataset.id);
+      return { name, rect: (node ?? target)?.getBoundingClientRect() ?? null };
+    });
+    // What is asked: a node's link by its name, or a variable or a list by its name in the picture.
+    const link = /^Where will the link of (.+?) point\?/.exec(words);
+    const variable = /^(?:Where will|Which head pointer will) (\S+) (?:point|hold)\?/.exec(words);
+    let subject = null;
+    if (link) {
+      subject =
+        places.find((place) => place.name === link[1])?.rect ??
+        [...svg.querySelectorAll("g.node")]
+          .find((node) => node.querySelector("text")?.textContent === link[1])
+          ?.getBoundingClientRect();
+    } else if (variable) {
+      subject = [...svg.querySelectorAll("text")]
+        .find((text) => text.textContent.replace(/^← /, "").split(", ").includes(variable[1]))
+        ?.getBoundingClientRect();
+    }
+    if (link && !subject) {
+      problems.push(`${where}: the node asked about is not in the picture`);
+    } else if (subject && !within(subject, view)) {
+      problems.push(`${where}: what is asked about is not wholly in view`);
+    }
+    const answers = inside(asked.querySelector("button").parentElement);
+    const out = buttons.filter((button) => !within(button.getBoundingClientRect(), meet(answers, inside(asked))));
+    const told = [...asked.querySelectorAll("p")].find(
+      (p) => p.checkVisibility() && /^\d+ more answers? (above|below|above and below)$/.test(p.textContent),
+    );
+    if (out.length > 0 && (!told || !within(told.getBoundingClientRect(), inside(asked)))) {
+      problems.push(`${where}: ${out.length} answers out of view, and nothing in view says so`);
+    } else if (out.length > 0 && Number(/^\d+/.exec(told.textContent)[0]) !== out.length) {
+      problems.push(`${where}: “${told.textContent}”, where ${out.length} are out of view`);
+    }
+    const keys = buttons.map((button) => button.querySelector("kbd")?.textContent ?? "");
+    if (keys.some((key) => key === "") || new Set(keys).size !== keys.length) {
+      problems.push(`${where}: the keys on the answers are ${keys.join(" ")}`);
+    }
+    const hint = [...asked.querySelectorAll("p")].find((p) => p.textContent.startsWith("Keys:"));
+    if (hint?.checkVisibility() && !within(hint.getBoundingClientRect(), inside(asked))) {
+      problems.push(`${where}: the keys' hint is cut`);
+    }
+    const from = moment();
+    buttons[0].click();
+    await moved(from);
+    // The verdict names what the write stored: "… now points at NAME.", "…: NAME." or "… the run
+    // stored NAME in …".
+    const verdict = region.querySelector("p.verdict").textContent;
+    const stored = places
+      .filter((place) => verdict.endsWith(`${place.name}.`) || verdict.includes(` stored ${place.name} in `))
+      .sort((a, b) => b.name.length - a.name.length)[0];
+    if (!stored?.rect) {
+      problems.push(`${where}: what the write stored (${verdict}) is not in the picture`);
+    } else if (!within(stored.rect, view)) {
+      problems.push(`${where}: what the write stores, ${stored.name}, is not wholly in view`);
+    }
+  }
+  return { questions, problems };
+}

@@ -494,7 +494,8 @@ export function learnerOf(page) {
       }
     },
     press: (key) => press(page, key),
-    setViewport: (size) => page.setViewport(size),
+    setViewport: ({ width, height, scale = 1, touch = false }) =>
+      page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: touch }),
     check: async (program, label, checked) => {
       const box = await settle(
         async () => (await section(program).region()).$(aria({ name: label, role: "checkbox" })),

@@ -451,3 +451,53 @@ test("while a link's question waits, the part of the picture to follow holds the
   }
   assert.ok(followed > 5, `${followed} links that point at a node when asked`);
 });
+
+test("while a question waits, the part to follow holds what its answer depends on: the node asked about, the node the write will store, and the nodes its line's variables hold", () => {
+  const holds = (focus, node) =>
+    focus.left <= node.valueCell.left + 0.05 &&
+    node.linkCell.right <= focus.right + 0.05 &&
+    focus.top <= node.valueCell.top + 0.05 &&
+    node.valueCell.bottom <= focus.bottom + 0.05;
+  let stored = 0;
+  let read = 0;
+  for (const [program, lists] of runs) {
+    for (const { at, question, plan } of questionsOf(program, lists)) {
+      const byId = new Map(plan.nodes.map((node) => [String(node.node), node]));
+      const answer = byId.get(question.answer);
+      if (answer) {
+        stored += 1;
+        assert.ok(
+          holds(plan.focus, answer),
+          `${at}: ${question.asked}: the node stored lies outside the part to follow`,
+        );
+      }
+      // `current->next = node;`: what node holds is the answer, and where current's node stands.
+      const link = /^Where will the link of (\S+?),? /.exec(question.asked);
+      if (link && question.kind === "link") {
+        const named = question.choices.find((choice) => choice.node && choice.name === link[1]);
+        const asked = named ? [byId.get(named.id)] : plan.nodes.filter((node) => node.value.text === link[1]);
+        assert.ok(
+          asked.some((node) => holds(plan.focus, node)),
+          `${at}: the node asked about lies outside`,
+        );
+      }
+      if (/`node->next = current->next;`$/.test(question.asked)) {
+        read += 1;
+        const current = plan.labels.find(
+          (label) => label.role === "name" && label.text.split(", ").includes("current"),
+        );
+        assert.ok(current, `${at}: current is named`);
+        assert.ok(
+          plan.focus.left <= current.area.left &&
+            current.area.right <= plan.focus.right &&
+            current.area.bottom <= plan.focus.bottom,
+          `${at}: current's name, which the line reads, lies outside the part to follow`,
+        );
+      }
+    }
+  }
+  assert.ok(
+    stored > 100 && read > 5,
+    `${stored} questions whose write stores a node, ${read} whose line reads current`,
+  );
+});
