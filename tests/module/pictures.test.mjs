@@ -624,6 +624,25 @@ test("a freed node is drawn dotted, link cell and all; at a step's first write n
   }
 });
 
+test("a freed node's link is gone with its memory: no arrow, dot or null slash leaves its link cell", () => {
+  let freed = 0;
+  for (const { where, write } of moments) {
+    const { plan } = write;
+    const at = (cell) => (point) => inside(areaOfPoints([point]), cell, 0.5);
+    for (const node of plan.nodes.filter(({ released }) => released)) {
+      freed += 1;
+      const fromIt = at(node.linkCell);
+      const drawn = [
+        ...plan.arrows.filter(({ role }) => role !== "variable").map(({ path }) => startOf(path)),
+        ...plan.strokes.map(({ path }) => startOf(path)),
+        ...plan.dots.map(({ x, y }) => [x, y]),
+      ];
+      assert.ok(!drawn.some(fromIt), `${where}: the freed ${node.value.text} still draws its link`);
+    }
+  }
+  assert.ok(freed > 0, "the runs free nodes");
+});
+
 test("no arrow of a link or a head pointer runs through a word", () => {
   for (const { where, write } of moments) {
     const words = wordsOf(write.plan);
