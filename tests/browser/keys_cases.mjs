@@ -2,7 +2,7 @@
 // tests/firefox/cases.test.mjs in Firefox), on the same drivers: the keys a section leaves to the
 // browser and those it takes under Play and while a question waits, Play at the run's end and while
 // the module of a run that ended is made again, an address that names Predict alone, a link to the
-// moment of a section below the first, and, while a question waits, the picture's nodes and targets
+// moment of either section, and one naming both sections' moments, and, while a question waits, the picture's nodes and targets
 // as answers and the source as it stands. Besides cases.mjs's driver, they use focusSource(program)
 // (the focus in the source's list of lines) and clickPicture(program, text) (a click on the node of
 // the picture whose value reads `text`, or on the target it draws for an answer that is no node:
@@ -417,4 +417,27 @@ export const cases = [
       assert.deepEqual(await page.evaluateIn("turnabout", stageIn), { inView: false, focused: false }, "a reload");
     },
   },
+
+  // The page's address names both sections' moments, the one left at its start too: such a link
+  // brings the section that has moved, whichever it is.
+  ...[
+    ["turnabout", "weave", "#weave-at=1.1&turnabout-at=3.10", "Step 3 of 4, Write 10 of 24", "Write 11 of 24"],
+    ["weave", "turnabout", "#weave-at=10.2&turnabout-at=1.1", /^Step 10 of 15, Write 2 of /, /^Write 3 of /],
+  ].map(([moved, still, link, moment, next]) => ({
+    name: `a link that names both sections' moments, as the page's address does, ${moved}'s away from its start, opens with ${moved}'s picture in view and the focus in it`,
+    async run(page) {
+      await page.setViewport({ width: 1280, height: 720 });
+      await page.open(link);
+      await until(() => momentOf(page, moved), moment);
+      await until(() => momentOf(page, still), /^Step 1 of \d+, Write 1 of \d+$/, `${still} at its start`);
+      assert.deepEqual(await page.evaluateIn(moved, pictureIn), { inView: true, focused: true });
+      // A write on and back: the address the page writes names both moments as the link did.
+      await page.click(moved, "Next write");
+      await until(() => page.read(moved, "write"), next);
+      await page.click(moved, "Previous write");
+      await until(() => momentOf(page, moved), moment);
+      const named = (address) => ["weave-at", "turnabout-at"].map((name) => new URLSearchParams(address).get(name));
+      assert.deepEqual(named(new URL(await page.url()).hash.slice(1)), named(link.slice(1)));
+    },
+  })),
 ];
