@@ -183,8 +183,8 @@ export async function walkInView(region, through) {
 }
 
 // In the page: once the picture's box has stopped scrolling, what this write set (its bands, and
-// its arrow or words) and the names of the variables that `names` lists, that are not inside the
-// part of the box in view.
+// its arrow or words) and the names of the variables and lists that `names` lists, that are not
+// inside the part of the box in view.
 export async function outOfBox(region, names) {
   const box = [...region.querySelectorAll("[role=group]")].find(
     (group) => group.getAttribute("aria-label") === "Picture of the moment",
@@ -201,7 +201,7 @@ export async function outOfBox(region, names) {
     element.textContent || element.getAttribute("class"),
     element,
   ]);
-  const named = [...svg.querySelectorAll("text.name")]
+  const named = [...svg.querySelectorAll("text.name, text.root")]
     .filter((text) => names.includes(text.textContent))
     .map((text) => [text.textContent, text]);
   return [...marked, ...named]
@@ -573,6 +573,29 @@ export const cases = [
         await until(() => page.read("weave", "write"), `Write ${write} of 121`);
         assert.deepEqual(await page.evaluateIn("weave", outOfBox, []), [], `write ${write}`);
       }
+    },
+  },
+
+  {
+    name: "on a phone, at each write of weave's release, forward, a list's head pointer set to null is followed with the list's name in view",
+    async run(page) {
+      await page.setViewport({ width: 360, height: 740 });
+      await page.open("#weave-at=15.1");
+      await until(() => page.read("weave", "write"), "Write 1 of 66");
+      const followed = [];
+      for (let write = 1; ; write += 1) {
+        const [, list] = /in freeList: (\w+) now points at null\.$/.exec(await page.read("weave", "said")) ?? [];
+        if (list !== undefined) {
+          followed.push(list);
+          assert.deepEqual(await page.evaluateIn("weave", outOfBox, [list]), [], `write ${write}`);
+        }
+        if (write === 66) {
+          break;
+        }
+        await page.click("weave", "Next write");
+        await until(() => page.read("weave", "write"), `Write ${write + 1} of 66`);
+      }
+      assert.deepEqual(followed, ["listA", "listB", "listC"]);
     },
   },
 
