@@ -9,7 +9,9 @@ import { cases as predictCases } from "./predict_cases.mjs";
 
 for (const { name, run } of [...cases, ...predictCases, ...mistakeCases, ...orderCases, ...keysCases]) {
   test(name, async ({ page }) => {
-    test.setTimeout(90_000); // the longest walks every write of the merge at the cap
+    // Only for a case that hangs: the longest, every question of weave's run at every pointer, takes
+    // about 50 s on an idle machine, and a busy one may take twice that.
+    test.setTimeout(180_000);
     await run(learnerOf(page));
   });
 }

@@ -17,8 +17,10 @@ after(async () => {
   await firefox?.close();
 });
 
+// The timeout only ends a case that hangs: the longest walk, every question of weave's run at every
+// pointer, takes about 100 s here on an idle machine, and a busy one may take twice that.
 for (const { name, run } of [...cases, ...predictCases, ...mistakeCases, ...orderCases, ...keysCases]) {
-  test(name, { timeout: 120_000 }, async () => {
+  test(name, { timeout: 300_000 }, async () => {
     await firefox.inPage((page) => run(learnerOf(page)));
   });
 }
