@@ -49,9 +49,9 @@ const scaled = (section, { width, height }) =>
   section.scale.height === height;
 
 // Draws the picture as large as its box allows (`room`, as roomOf read it, needed only where the
-// step's scale is not known yet), up to twice its size, and never smaller than the page's scale for
-// pictures (--picture-scale): one scale for every picture of a step, as the step's pictures are one
-// size, so that nothing moves within it. The width alone is set; the height follows from the
+// step's scale is not known yet or a question waits), up to twice its size, and never smaller than
+// the page's scale for pictures (--picture-scale): one scale for every picture of a step, as the
+// step's pictures are one size, so that nothing moves within it. The width alone is set; the height follows from the
 // picture's own proportions.
 export function fitPicture(section, room) {
   const svg = section.ui.picture.firstElementChild;
@@ -63,7 +63,8 @@ export function fitPicture(section, room) {
     const fit = Math.min(room.across / size.width, room.down / size.height);
     section.scale = { step: section.at, ...size, scale: Math.min(largestScale, Math.max(room.least, fit)) };
   }
-  const scale = section.asking === null ? section.scale.scale : askedScale(section, svg, size, section.scale.scale);
+  const scale =
+    section.asking === null ? section.scale.scale : askedScale(section, svg, size, section.scale.scale, room);
   svg.style.width = `${Math.floor(size.width * scale)}px`;
 }
 
@@ -74,12 +75,11 @@ const scrollbarRoom = 17;
 // is asked, what it points at now, the node the write will store, the answers' targets) must stand
 // wholly in the box: where it does not at the step's scale, the picture is drawn smaller until it
 // does, for as long as the question waits.
-function askedScale(section, svg, size, scale) {
+function askedScale(section, svg, size, scale, { across, down }) {
   const focus = svg.dataset.focus?.split(" ").map(Number);
   if (!focus) {
     return scale;
   }
-  const { across, down } = roomOf(section);
   const [width, height] = [focus[2] - focus[0], focus[3] - focus[1]];
   const fit = (wide, high) => Math.min(scale, (wide - 2 * followMargin) / width, (high - 2 * followMargin) / height);
   let fitted = fit(across, down);
@@ -118,9 +118,11 @@ function withoutStyle(svg) {
 }
 
 // Shows a picture of the module's, fitted to its box and following its write. The room is read
-// before the picture goes in: the page is laid out without it, and then once with it.
+// before the picture goes in: the page is laid out without it, and then once with it, at its
+// size. Laid out between, at the picture's own size, the box would hold less and cut its scroll
+// short: a jump back, from which Firefox's smooth scroll to the write then never arrives.
 export function showPicture(section, picture) {
-  const room = scaled(section, sizeOf(picture)) ? null : roomOf(section);
+  const room = scaled(section, sizeOf(picture)) && section.asking === null ? null : roomOf(section);
   // The module's own SVG, whose every text it escaped: parsed as the page's own markup is.
   section.ui.picture.innerHTML = withoutStyle(picture);
   fitPicture(section, room);

@@ -18,19 +18,9 @@ after(async () => {
 });
 
 // The timeout only ends a case that hangs: the longest walk, every question of weave's run at every
-// pointer, takes about 100 s here on an idle machine, and a busy one may take twice that.
-// Known to fail in Firefox, about one run in two: at some questions of weave's release the box stays
-// short of what is asked, where a smooth scroll begun for the question never arrives. Run and
-// reported, not counted, until that is mended.
-const knownInFirefox = new Map([
-  [
-    "at 1280 by 720, at every question of weave's run, asking about every pointer",
-    "the picture's box at times stays short of what is asked in weave's release",
-  ],
-]);
+// pointer, takes about 70 s here on an idle machine, and a busy one may take twice that.
 for (const { name, run } of [...cases, ...predictCases, ...mistakeCases, ...orderCases, ...keysCases]) {
-  const todo = [...knownInFirefox].find(([start]) => name.startsWith(start))?.[1];
-  test(name, { timeout: 300_000, todo }, async () => {
+  test(name, { timeout: 300_000 }, async () => {
     await firefox.inPage((page) => run(learnerOf(page)));
   });
 }
