@@ -38,31 +38,26 @@ constexpr bool inProgram(std::string_view programs, std::string_view program) {
 
 // The mistakes, then the orders.
 constexpr std::array kReplacements{
+#define LISTDEMO_REPLACEMENT(programs, id, words, function, correctFile, space, file, order) \
+    Replacement{id,                                                                          \
+                words,                                                                       \
+                file,                                                                        \
+                #function,                                                                   \
+                correctFile,                                                                 \
+                inProgram(programs, "weave"),                                                \
+                inProgram(programs, "turnabout"),                                            \
+                #space "::" #function,                                                       \
+                order},
 #define LISTDEMO_MISTAKE(programs, id, words, function, replaces, correctFile, space, file, \
                          changes)                                                           \
-    Replacement{id,                                                                         \
-                words,                                                                      \
-                file,                                                                       \
-                #function,                                                                  \
-                correctFile,                                                                \
-                inProgram(programs, "weave"),                                               \
-                inProgram(programs, "turnabout"),                                           \
-                #space "::" #function,                                                      \
-                false},
+    LISTDEMO_REPLACEMENT(programs, id, words, function, correctFile, space, file, false)
 #define LISTDEMO_ORDER(programs, id, function, replaces, correctFile, space, file) \
-    Replacement{id,                                                                \
-                "",                                                                \
-                file,                                                              \
-                #function,                                                         \
-                correctFile,                                                       \
-                inProgram(programs, "weave"),                                      \
-                inProgram(programs, "turnabout"),                                  \
-                #space "::" #function,                                             \
-                true},
+    LISTDEMO_REPLACEMENT(programs, id, "", function, correctFile, space, file, true)
 #include "observe/mistakes.def"
 #include "observe/orders.def"
 #undef LISTDEMO_ORDER
 #undef LISTDEMO_MISTAKE
+#undef LISTDEMO_REPLACEMENT
 };
 
 constexpr std::size_t kMistakeCount =

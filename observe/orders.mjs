@@ -23,6 +23,7 @@ import { spawn } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { availableParallelism } from "node:os";
 import { dirname, join } from "node:path";
+import { macroCalls } from "./x_macro.mjs";
 
 const [tablePath, sourceRoot, buildRoot, separator, ...compiler] = process.argv.slice(2);
 if (separator !== "--" || compiler.length === 0) {
@@ -35,33 +36,16 @@ function fail(message) {
   process.exit(1);
 }
 
-// The arguments of one X-macro line, each string without its quotes.
-function argumentsOf(line) {
-  const inner = line.slice(line.indexOf("(") + 1, line.lastIndexOf(")"));
-  const found = [];
-  let current = "";
-  let quoted = false;
-  for (const c of inner) {
-    if (c === '"') {
-      quoted = !quoted;
-    } else if (c === "," && !quoted) {
-      found.push(current.trim());
-      current = "";
-      continue;
-    }
-    current += c;
-  }
-  found.push(current.trim());
-  return found.map((argument) => argument.replace(/^"(.*)"$/, "$1"));
-}
-
-const arrangeable = readFileSync(tablePath, "utf8")
-  .split("\n")
-  .filter((line) => line.startsWith("LISTDEMO_ARRANGEABLE("))
-  .map((line) => {
-    const [programs, name, replaces, correctFile, first, count] = argumentsOf(line);
-    return { programs, name, replaces, correctFile, first, count: Number(count) };
-  });
+const arrangeable = macroCalls(readFileSync(tablePath, "utf8"), "LISTDEMO_ARRANGEABLE").map(
+  ([programs, name, replaces, correctFile, first, count]) => ({
+    programs,
+    name,
+    replaces,
+    correctFile,
+    first,
+    count: Number(count),
+  }),
+);
 
 const snake = (name) => name.replace(/[A-Z]/g, (c) => `_${c.toLowerCase()}`);
 const quotedC = (text) => `"${text.replaceAll("\\", "\\\\").replaceAll('"', '\\"')}"`;

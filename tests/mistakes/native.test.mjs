@@ -20,6 +20,7 @@ import { availableParallelism } from "node:os";
 import { dirname } from "node:path";
 import { describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
+import { macroCalls } from "../../observe/x_macro.mjs";
 import { bounds, nativeDiagnosis, readSanitizerReport } from "./native.mjs";
 
 const root = fileURLToPath(new URL("../../", import.meta.url));
@@ -33,32 +34,8 @@ const diagnosed =
     ? {}
     : { skip: `${builds.sanitized} is not built (cmake --workflow --preset sanitize-clang)` };
 
-// The arguments of one LISTDEMO_MISTAKE(...) line, each string without its quotes.
-function listArguments(line) {
-  const inner = line.slice(line.indexOf("(") + 1, line.lastIndexOf(")"));
-  const found = [];
-  let current = "";
-  let quoted = false;
-  for (const c of inner) {
-    if (c === '"') {
-      quoted = !quoted;
-    } else if (c === "," && !quoted) {
-      found.push(current.trim());
-      current = "";
-      continue;
-    }
-    current += c;
-  }
-  found.push(current.trim());
-  return found.map((argument) => argument.replace(/^"(.*)"$/, "$1"));
-}
-
 const fields = ["programs", "id", "words", "function", "replaces", "correctFile", "space", "file", "changes"];
-const listLines = source("observe/mistakes.def")
-  .split("\n")
-  .filter((line) => line.startsWith("LISTDEMO_MISTAKE("));
-const mistakes = listLines.map((line) => {
-  const values = listArguments(line);
+const mistakes = macroCalls(source("observe/mistakes.def"), "LISTDEMO_MISTAKE").map((values) => {
   const mistake = Object.fromEntries(fields.map((field, index) => [field, values[index]]));
   return { ...mistake, programs: mistake.programs.split(" "), argumentCount: values.length };
 });
