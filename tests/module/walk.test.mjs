@@ -74,7 +74,10 @@ it("a row of thousands of nodes of one value is folded, in the picture and in wo
 
 // The questions of a run's last writes replay the longest steps there are: those of a run stopped
 // at the record bound, asked about every write to its last, each answered wrong and shown, as
-// Predict asks them, all within the memory the walk keeps to.
+// Predict asks them. The module takes 46 pages of memory there (2.9 MiB), 37 of them once the run is
+// recorded; a copy of the run where it is moved, or of a step's records where they are read in
+// place, takes more than 48, with the page's 256 pages (16 MiB) still far off.
+const replayBound = 48 * 65536;
 it("the last questions of a run stopped at the bound are asked, answered and shown within the module's memory", async () => {
   const module = await openModule();
   const ran = module.run("weave", inputs.weave[2], "merge-forgets-to-advance");
@@ -92,5 +95,5 @@ it("the last questions of a run stopped at the bound are asked, answered and sho
     module.moment(last, w, true);
   }
   assert.ok(asked > 100, `${asked} questions asked`);
-  assert.ok(module.memory.buffer.byteLength <= memoryBound, `the module took ${module.memory.buffer.byteLength} bytes`);
+  assert.ok(module.memory.buffer.byteLength <= replayBound, `the module took ${module.memory.buffer.byteLength} bytes`);
 });
