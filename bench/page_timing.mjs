@@ -173,29 +173,32 @@ const walkInPage = (program) =>
     return { times, memory: Math.max(...window.memories.map((memory) => memory.buffer.byteLength)) };
   }, program);
 
-// Each mistake, on 20 values a list.
-const mistakes = [];
-for (const program of ["weave", "turnabout"]) {
-  const section = page.getByRole("region", { name: program, exact: true });
-  const codes = await section
-    .getByLabel("Code", { exact: true })
-    .evaluate((select) => [...select.options].map((option) => option.value).filter((id) => id !== "as-written"));
-  for (const code of codes) {
-    const fields = program === "weave" ? `a=${capValues}&b=${capValues}` : `values=${capValues}`;
-    await page.goto(`${url}#${fields}&${program}-code=${code}`);
-    await section.getByText(/^Step 1 of \d+$/).waitFor();
-    mistakes.push([`${program} ${code}`, await walkInPage(program)]);
-  }
-}
-for (const [index, [program, id]] of orders.entries()) {
-  console.error(`order ${index + 1} of ${orders.length}: ${program} ${id}`);
+// A run of the code a fragment names (`weave-code=…`, `turnabout-order=…`) on 20 values a list,
+// walked to its end.
+const walkCode = async (program, fragment) => {
   const fields = program === "weave" ? `a=${capValues}&b=${capValues}` : `values=${capValues}`;
-  await page.goto(`${url}#${fields}&${program}-order=${id}`);
+  await page.goto(`${url}#${fields}&${fragment}`);
   await page
     .getByRole("region", { name: program, exact: true })
     .getByText(/^Step 1 of \d+$/)
     .waitFor();
-  mistakes.push([`${program} ${id}`, await walkInPage(program)]);
+  return walkInPage(program);
+};
+
+// Each mistake, and each order asked for.
+const mistakes = [];
+for (const program of ["weave", "turnabout"]) {
+  const codes = await page
+    .getByRole("region", { name: program, exact: true })
+    .getByLabel("Code", { exact: true })
+    .evaluate((select) => [...select.options].map((option) => option.value).filter((id) => id !== "as-written"));
+  for (const code of codes) {
+    mistakes.push([`${program} ${code}`, await walkCode(program, `${program}-code=${code}`)]);
+  }
+}
+for (const [index, [program, id]] of orders.entries()) {
+  console.error(`order ${index + 1} of ${orders.length}: ${program} ${id}`);
+  mistakes.push([`${program} ${id}`, await walkCode(program, `${program}-order=${id}`)]);
 }
 await browser.close();
 
