@@ -319,6 +319,78 @@ export function wordsIn(region) {
   return { question: of(question), verdict: of(verdict), said: of(said), after: of(after) };
 }
 
+// In the page: from the moment shown, `writes` times, answers the question waiting with its first
+// answer, lets the picture's box come to rest, and goes on with Next write to the next question,
+// watching the box as it scrolls there. Tells each time the box went first the other way, or
+// further than where it came to rest (a box laid out, for a moment, too short for its scroll), and
+// how many times it moved at all.
+export async function turnsBackIn(region, writes) {
+  const named = (selector, name) =>
+    [...region.querySelectorAll(selector)].find(
+      (element) => element.textContent === name || element.getAttribute("aria-label") === name,
+    );
+  const box = named("[role=group]", "Picture of the moment");
+  const counters = [...region.querySelectorAll("span")].filter((span) =>
+    /^(Step|Write) \d+ of \d+$/.test(span.textContent),
+  );
+  const waiting = () =>
+    [...region.querySelectorAll("[role=group][aria-labelledby]")].find(
+      (element) => !element.hidden && element.checkVisibility(),
+    );
+  const frame = () => new Promise((done) => requestAnimationFrame(done));
+  const where = () => [box.scrollLeft, box.scrollTop];
+  const still = async () => {
+    for (let frames = 0, last = ""; frames < 6;) {
+      await frame();
+      const now = `${where()} ${box.querySelector("svg")?.getBoundingClientRect().width}`;
+      frames = now === last ? frames + 1 : 0;
+      last = now;
+    }
+  };
+  const moment = () => `${counters[0].textContent}, ${counters[1].textContent}${waiting() ? "?" : ""}`;
+  const moved = async (from) => {
+    for (let frames = 0; frames < 600 && moment() === from; frames += 1) {
+      await frame();
+    }
+  };
+  const turned = [];
+  let moves = 0;
+  for (let write = 0; write < writes; write += 1) {
+    const asked = waiting();
+    if (asked) {
+      const from = moment();
+      asked.querySelector("button").click();
+      await moved(from);
+    }
+    await still();
+    const next = named("button", "Next write");
+    if (next.getAttribute("aria-disabled") === "true") {
+      break;
+    }
+    const before = where();
+    const seen = [];
+    const watch = () => seen.push(where());
+    box.addEventListener("scroll", watch);
+    const from = moment();
+    next.click();
+    await moved(from);
+    await still();
+    box.removeEventListener("scroll", watch);
+    const after = where();
+    moves += seen.length > 0 ? 1 : 0;
+    const outside = seen.filter((at) =>
+      at.some(
+        (value, axis) =>
+          value < Math.min(before[axis], after[axis]) - 1 || value > Math.max(before[axis], after[axis]) + 1,
+      ),
+    );
+    if (outside.length > 0) {
+      turned.push(`${moment()}: from ${before} to ${after} by way of ${outside[0]}`);
+    }
+  }
+  return { moves, turned };
+}
+
 // In the page: the size the picture is drawn at, to its own, and whether it lies wholly in its box.
 export function scaleIn(region) {
   const box = [...region.querySelectorAll("[role=group]")].find(
@@ -350,6 +422,18 @@ const screens = {
 };
 
 export const cases = [
+  {
+    name: "at 1280 by 720, going on to each question of weave's release, the picture's box scrolls straight to what is asked, never back first",
+    async run(page) {
+      await page.setViewport(screens["1280 by 720"]);
+      await page.open("#weave-predict=pointers&weave-at=15.36");
+      await until(() => page.read("weave", "step"), "Step 15 of 15");
+      const { moves, turned } = await page.evaluateIn("weave", turnsBackIn, 12);
+      assert.deepEqual(turned, []);
+      assert.ok(moves > 0, "the box moved to a question");
+    },
+  },
+
   // Every pointer: the link questions' pictures are the same at that level, with the variables'
   // questions between them. weave's 245 on each screen but 1366 by 768, whose box is larger both
   // ways than 1280 by 720's (it takes the longest to walk); turnabout's 58 on every one.
