@@ -9,7 +9,7 @@
 //   followed within the page changes it), evaluateIn(program, fn, arg) -> fn(the section's
 //   element, arg) run in the page, read(program, what), field(program, label) -> { value, error,
 //   invalid }, disabled(program, button), focused() -> the accessible name of what has the focus,
-//   holdTimers() (before open: the page's setTimeout and clearTimeout are holdPageTimers's, so
+//   clickTitle() (a click on the page's title, outside both sections), holdTimers() (before open: the page's setTimeout and clearTimeout are holdPageTimers's, so
 //   that its timers, Play's ticks among them, wait for the case), runTimers(ms) (the page's time
 //   moved on by ms: each timer that falls due runs, and finishes what it started, before the next)
 // where `what` is one of: step, write, output, problem, shown (the note of which run is shown),
@@ -282,6 +282,9 @@ export function outlinedIn(region) {
 }
 
 // In the page: the captions over the nodes of the section's picture, in the order drawn.
+// The page's title, its one heading outside both sections.
+export const pageTitle = "weave and turnabout, step by step";
+
 export const captionsIn = (region) =>
   [...region.querySelectorAll("svg[role=img] text.caption")].map((text) => text.textContent);
 

@@ -156,6 +156,25 @@ async function sourceWhileAsked(region) {
 
 export const cases = [
   {
+    name: "after a click on a section's words, which takes no focus, → goes on a write there; after a click outside both sections, in neither",
+    async run(page) {
+      await page.open("#weave-at=2.1&turnabout-at=2.1");
+      const [weaveAt, turnaboutAt] = [await page.read("weave", "write"), await page.read("turnabout", "write")];
+      await page.clickIn("weave", "sentence");
+      await page.press("ArrowRight");
+      await until(() => page.read("weave", "write"), weaveAt.replace(/^Write 1 /, "Write 2 "));
+      await page.clickTitle();
+      await page.press("ArrowRight");
+      // Then a key that does go somewhere: once it has moved turnabout, the one before it was read.
+      await page.clickIn("turnabout", "sentence");
+      await page.press("ArrowRight");
+      await until(() => page.read("turnabout", "write"), turnaboutAt.replace(/^Write 1 /, "Write 2 "));
+      assert.equal(await page.read("weave", "write"), weaveAt.replace(/^Write 1 /, "Write 2 "), "weave stays");
+      assert.equal(await page.read("turnabout", "write"), turnaboutAt.replace(/^Write 1 /, "Write 2 "));
+    },
+  },
+
+  {
     name: "keys with Meta (Cmd on a Mac) keep theirs, and in the source's lines the keys scroll the lines, not the section",
     async run(page) {
       await page.setViewport({ width: 1280, height: 600 });

@@ -2,7 +2,7 @@
 // checks that hold in every test (no console error or warning, no dialog, no request for anything
 // but the page itself), and the driver of the cases every browser runs (cases.mjs).
 import { test as base, expect } from "@playwright/test";
-import { holdPageTimers, pageToTest } from "./cases.mjs";
+import { holdPageTimers, pageTitle, pageToTest } from "./cases.mjs";
 
 export { expect };
 
@@ -140,6 +140,8 @@ export function learnerOf(page) {
         await page.locator(`[id="${id}"]`).click();
       }
     },
+    // A click on the page's title, outside both sections, which takes no focus.
+    clickTitle: () => page.getByRole("heading", { name: pageTitle, exact: true }).click(),
     press: (key) => page.keyboard.press(key),
     // A screen of `width` by `height` CSS pixels, `scale` device pixels to each (2: a page zoomed to
     // 200 % on a screen twice as large), taken by touch where `touch` says so.

@@ -454,32 +454,35 @@ export const cases = [
   })),
 
   {
-    name: "a number of two digits chooses its answer; one digit that begins others selects its answer, for Enter",
+    name: "a number of two digits chooses its answer; one digit that begins others selects its answer, for Enter; a digit that goes on no number, or one after another key, starts a number of its own",
     async run(page) {
       await page.open("#weave-predict=links&weave-at=14.1");
       await until(() => page.read("weave", "step"), "Step 14 of 15");
-      const question = await toQuestion(page, "weave");
-      assert.ok(question.answers.length > 12, `${question.answers.length} answers`);
-      await page.clickIn("weave", "picture");
-      await page.press("1");
-      await page.press("2");
-      await answered(page, "weave");
-      const twelfth = question.answers[question.keys.indexOf("12")];
-      assert.match(
-        await page.read("weave", "verdict"),
-        new RegExp(`^(Right: .* ${twelfth}\\.|Not so: you chose ${twelfth}\\. )`),
-      );
-      const next = await toQuestion(page, "weave");
-      await page.clickIn("weave", "picture");
-      await page.press("1");
-      assert.ok((await page.evaluateIn("weave", questionIn)) !== null, "1 begins 10 to 19: it waits");
-      assert.equal((await page.evaluateIn("weave", questionIn)).focused, next.answers[0], "and selects answer 1");
-      await page.press("Enter");
-      await answered(page, "weave");
-      assert.match(
-        await page.read("weave", "verdict"),
-        new RegExp(`^(Right: .* ${next.answers[0]}\\.|Not so: you chose ${next.answers[0]}\\. )`),
-      );
+      // The keys pressed at a question, and the key of the answer they choose.
+      for (const [keys, chosen] of [
+        [["1", "2"], "12"],
+        [["1", "Enter"], "1"],
+        [["1", "5"], "5"],
+        [["1", "ArrowDown", "2"], "2"],
+        [["1", "h", "3"], "3"],
+      ]) {
+        const question = await toQuestion(page, "weave");
+        assert.ok(question.answers.length > 12, `${question.answers.length} answers`);
+        await page.clickIn("weave", "picture");
+        await page.press(keys[0]);
+        assert.ok((await page.evaluateIn("weave", questionIn)) !== null, "1 begins 10 to 19: it waits");
+        assert.equal((await page.evaluateIn("weave", questionIn)).focused, question.answers[0], "and selects answer 1");
+        for (const key of keys.slice(1)) {
+          await page.press(key);
+        }
+        await answered(page, "weave");
+        const answer = question.answers[question.keys.indexOf(chosen)];
+        assert.match(
+          await page.read("weave", "verdict"),
+          new RegExp(`^(Right: .* ${answer}\\.|Not so: you chose ${answer}\\. )`),
+          keys.join(" "),
+        );
+      }
     },
   },
 

@@ -11,7 +11,7 @@ import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
-import { holdPageTimers, pageToTest } from "../browser/cases.mjs";
+import { holdPageTimers, pageTitle, pageToTest } from "../browser/cases.mjs";
 
 export const pageUrl = pageToTest();
 
@@ -492,6 +492,11 @@ export function learnerOf(page) {
         await said.asElement().click();
         await said.dispose();
       }
+    },
+    // A click on the page's title, outside both sections, which takes no focus.
+    clickTitle: async () => {
+      const title = await settle(() => page.$(aria({ name: pageTitle, role: "heading" })), "the page's title");
+      await title.click();
     },
     press: (key) => press(page, key),
     setViewport: ({ width, height, scale = 1, touch = false }) =>
