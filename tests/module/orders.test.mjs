@@ -185,6 +185,37 @@ test("each order's consequence at its moment, said plainly at the run's end besi
   assert.equal(asWritten.last.verdict, "");
 });
 
+// "loses 2, 3 and 4 at line 12, step 3, write 3": the nodes, the line, the step and the write.
+const lossNamed = /loses (.+?) at line (\d+), step (\d+), write (\d+):/;
+
+test("where an order's verdict says it loses nodes, it names the run's first loss: its nodes, its line, its step and its write", () => {
+  let named = 0;
+  for (const { id, programs, error } of everyOrder) {
+    for (const program of error === null ? programs : []) {
+      const page = pageDiagnosis(module, program, id, own[program]);
+      const found = lossNamed.exec(page.last.verdict);
+      if (found === null) {
+        continue;
+      }
+      named += 1;
+      const [, nodes, line, step, write] = found;
+      const first = page.notable.find(({ lost }) => lost.length > 0);
+      assert.ok(first, `${program} with ${id}: a loss among the notable moments`);
+      assert.deepEqual(
+        { nodes: nodes.split(/, | and /), line: Number(line), step: Number(step), write: Number(write) },
+        { nodes: first.lost, line: first.line, step: first.s + 1, write: first.write + 1 },
+        `${program} with ${id}: ${page.last.verdict}`,
+      );
+      assert.equal(
+        module.moment(first.s, first.write).source.line,
+        first.line,
+        `${program} with ${id}: the moment's line`,
+      );
+    }
+  }
+  assert.ok(named > 5, `${named} verdicts name a loss`);
+});
+
 test(
   "every order that compiles agrees with the native sanitizers' and memcheck's: the same fault at the same line, the same leaks",
   { skip: withoutSanitizers },
