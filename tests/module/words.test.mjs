@@ -88,3 +88,16 @@ test("the nodes freed are told by value, whatever order the memory holds them in
     "freed: header, 1, 3, 4",
   );
 });
+
+// A row of one value is told folded only where the fold stands for three nodes or more: two kept
+// at each end, and the rest counted.
+test("a row of nodes of one value is told whole up to six, and folded from seven, saying how many", () => {
+  for (const [count, row] of [
+    [5, "5 → 5 → 5 → 5 → 5"],
+    [6, "5 → 5 → 5 → 5 → 5 → 5"],
+    [7, "5 → 5 → … 3 more nodes holding 5 → 5 → 5"],
+  ]) {
+    module.run("turnabout", [Array(count).fill(5)], "as-written");
+    assert.match(module.step(0).end, new RegExp(`^list → header → ${row} → null$`), `${count} of 5`);
+  }
+});
