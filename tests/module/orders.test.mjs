@@ -156,6 +156,12 @@ test("each order's consequence at its moment, said plainly at the run's end besi
     if (row.said) {
       assert.match(page.last.stopped, row.said, `${row.id}: the last moment's words`);
     }
+    if (row.stopped === "turning") {
+      // One count of the loop's turns: the bound, in the last moment's words and in the verdict.
+      const turns = /went round ([\d,]+) times/.exec(page.last.stopped)?.[1];
+      const bound = /reads, writes and calls, ([\d,]+)\.$/.exec(page.last.verdict)?.[1];
+      assert.ok(turns !== undefined && turns === bound, `${row.id}: went round ${turns} times, the bound ${bound}`);
+    }
     if (row.lost) {
       assert.deepEqual(
         page.lost
