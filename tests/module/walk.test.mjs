@@ -1,7 +1,8 @@
 // Every moment of every mistake, on each input its tests use, walked in order from the first write
 // to the last, as Next write walks it: a run that loops until the record bound is reached to its
-// end, the module's memory stays bounded however long the walk, every picture stays small, its
-// long rows folded, and only the run's last moment says why it stopped and what it left unreleased.
+// end, the module's memory stays bounded however long the walk, every picture stays small and
+// narrow, its long rows folded, and only the run's last moment says why it stopped and what it
+// left unreleased.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { openModule } from "./module.mjs";
@@ -20,10 +21,12 @@ const inputs = {
   turnabout: [facts.values.turnabout, [[]], [[1, 2, 3]]],
 };
 
-// The most memory the module may take while a run is walked, and the most elements a picture may
-// draw: a picture at the cap, unfolded, draws some three hundred.
+// The most memory the module may take while a run is walked, the most elements a picture may draw
+// (a picture at the cap, unfolded, draws some three hundred), and the widest it may be: a row is
+// folded past 48 nodes, each some 80 px, and the widest these runs draw is some 800 px.
 const memoryBound = 6 << 20;
 const elementBound = 400;
+const widthBound = 4000;
 
 describe("every mistake walked to its end", { concurrency: true }, () => {
   for (const code of facts.codes) {
@@ -40,6 +43,8 @@ describe("every mistake walked to its end", { concurrency: true }, () => {
               const elements = (picture.match(/</g) ?? []).length;
               widest = Math.max(widest, elements);
               assert.ok(elements <= elementBound, `step ${s + 1} write ${w + 1}: ${elements} elements`);
+              const width = Number(/^<svg [^>]*? width="([\d.]+)"/.exec(picture)[1]);
+              assert.ok(width <= widthBound, `step ${s + 1} write ${w + 1}: ${width} px wide`);
               // Only the run's last moment says why it stopped, or what it never released, not the
               // last of every step.
               const end = s === last && w === Math.max(1, writes) - 1;
