@@ -57,28 +57,67 @@ const setBy = (plan, by) => [
 ];
 const setEarlier = (plan) => setBy(plan, "earlier").some((drawn) => drawn.role !== "variable");
 
-test("every mark a picture shows has its line in the key beside it", () => {
-  for (const { where, write } of moments) {
-    const { plan } = write;
+// What is wrong with the keys of a step's pictures, one key for the step: a mark a picture shows
+// with no line in its key, or a line for what none of the step's pictures shows.
+function keyProblems(plans, where) {
+  const problems = [];
+  const shown = { unwritten: false, earlier: false };
+  const lines = plans.map((plan, w) => {
     const key = plan.key.map(({ meaning }) => meaning);
     const has = (lead) => key.some((line) => line.startsWith(lead));
     const words = wordsOf(plan);
-    for (const caption of new Set(words.filter((w) => w.role === "caption").map((w) => w.text))) {
-      assert.ok(has(`${caption}: `), `${where}: the mark ${caption} has no line in ${key.join(" | ")}`);
+    const expect = (holds, problem) =>
+      holds || problems.push(`${where} write ${w + 1}: ${problem} in ${key.join(" | ")}`);
+    for (const caption of new Set(words.filter((word) => word.role === "caption").map((word) => word.text))) {
+      expect(has(`${caption}: `), `the mark ${caption} has no line`);
     }
-    if (words.some((w) => w.text === "?")) {
-      assert.ok(has("?: "), `${where}: a ? with no line`);
+    shown.unwritten ||= words.some((word) => word.text === "?");
+    shown.earlier ||= setBy(plan, "earlier").length > 0 || plan.labels.some((label) => label.setBy === "earlier");
+    expect(has("?: ") || !words.some((word) => word.text === "?"), "a ? with no line");
+    expect(has("set earlier in this step") || !setEarlier(plan), "a link set earlier with no line");
+    if (words.some((word) => word.role === "name")) {
+      expect(has("a variable of the list code"), "variables with no line");
     }
-    if (words.some((w) => w.role === "name")) {
-      assert.ok(has("a variable of the list code"), `${where}: variables with no line`);
+    if (words.some((word) => word.role === "heads")) {
+      expect(has("list ← name: "), "a head's name beside its list with no line");
     }
-    if (words.some((w) => w.role === "heads")) {
-      assert.ok(has("list ← name: "), `${where}: a head's name beside its list with no line`);
+    expect(has("set by this write"), "no line for what this write set");
+    return { has, w };
+  });
+  for (const { has, w } of lines) {
+    if (has("?: ") && !shown.unwritten) {
+      problems.push(`${where} write ${w + 1}: a line for ?, where no picture of the step shows one`);
     }
-    if (setEarlier(plan)) {
-      assert.ok(has("set earlier in this step"), `${where}: a link set earlier with no line`);
+    if (has("set earlier in this step") && !shown.earlier) {
+      problems.push(`${where} write ${w + 1}: a line for what was set earlier, where no picture of the step shows it`);
     }
-    assert.ok(has("set by this write"), `${where}: no line for what this write set`);
+  }
+  return problems;
+}
+
+test("every mark a picture shows has its line in the key beside it, and the key no line for a mark none of the step's pictures shows", () => {
+  for (const [program, lists, name] of runs) {
+    runProgram(module, program, lists).forEach((step, s) => {
+      const where = `${program} (${name}) step ${s + 1}`;
+      assert.deepEqual(
+        keyProblems(
+          step.writes.map(({ plan }) => plan),
+          where,
+        ),
+        [],
+      );
+    });
+  }
+  // And with each mistake, on the programs' own values, to the end of each step or its 300th write.
+  const own = { weave: [defaults[0], defaults[1]], turnabout: [defaults[2]] };
+  for (const code of module.facts.codes) {
+    for (const program of code.programs) {
+      const { steps } = module.run(program, own[program], code.id);
+      steps.forEach(({ writes }, s) => {
+        const plans = Array.from({ length: Math.min(writes, 300) }, (_, w) => module.plan(s, w));
+        assert.deepEqual(keyProblems(plans, `${program} with ${code.id}, step ${s + 1}`).slice(0, 3), []);
+      });
+    }
   }
 });
 
