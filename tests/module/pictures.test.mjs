@@ -121,6 +121,31 @@ test("every mark a picture shows has its line in the key beside it, and the key 
   }
 });
 
+// Each link a node's cell holds, as a dot, leaves it as an arrow: a fold's, for the nodes it
+// stands for, too.
+test("every link drawn as a dot in a node's cell leaves it as an arrow, as written and with each mistake, folded rows too", () => {
+  const own = { weave: [defaults[0], defaults[1]], turnabout: [defaults[2]] };
+  for (const code of module.facts.codes) {
+    for (const program of code.programs) {
+      const { steps } = module.run(program, own[program], code.id);
+      steps.forEach(({ writes }, s) => {
+        const shown = new Set([...Array(Math.min(writes, 300)).keys(), Math.max(0, writes - 1)]);
+        for (const w of shown) {
+          const plan = module.plan(s, w);
+          // From the dot, or from the cell's edge below it where the link comes back to its own node.
+          const starts = plan.arrows
+            .filter(({ role }) => role === "link")
+            .map(({ path }) => /^M([\d.]+) ([\d.]+)/.exec(path).slice(1).map(Number));
+          const loose = plan.dots.filter(
+            ({ x, y }) => !starts.some(([fromX, fromY]) => fromX === x && Math.abs(fromY - y) <= 12),
+          );
+          assert.deepEqual(loose, [], `${program} with ${code.id}, step ${s + 1} write ${w + 1}: dots with no arrow`);
+        }
+      });
+    }
+  }
+});
+
 test("no arrowhead lands on a word or on another arrowhead, no word on another, and every word stands inside the picture", () => {
   for (const { where, write } of moments) {
     for (const withKey of [false, true]) {
