@@ -90,9 +90,10 @@ async function pauseWhileTicking(region, { ms, again }) {
 
 // In the page: from the moment shown to the run's end, with Next write, and at each question on
 // the way tells what the source shows that is not the question's: the line about to run outside
-// the part of the source's box in view, or a line marked as the write shown (aria-current="true")
-// other than that write's own, as the source's caption named it before the question came, in the
-// function the question is in. Shows each question's write with Show the write.
+// the part of the source's box in view, or not the one-line strip's (which a phone shows), or a
+// line marked as the write shown (aria-current="true") other than that write's own, as the
+// source's caption named it before the question came, in the function the question is in. Shows
+// each question's write with Show the write.
 async function sourceWhileAsked(region) {
   const named = (selector, name) =>
     [...region.querySelectorAll(selector)].find(
@@ -100,6 +101,7 @@ async function sourceWhileAsked(region) {
     );
   const source = named("figure", "Source");
   const lines = source.querySelector("ol");
+  const strip = named("figure", "Line of the write");
   // "weave/sorted_list.cpp, line 18", and ", about to run" while a question waits.
   const where = () => {
     const [, file, line] = /^(.+), line (\d+)(, about to run)?$/.exec(
@@ -130,6 +132,10 @@ async function sourceWhileAsked(region) {
         rect.bottom > view.top + lines.clientTop + lines.clientHeight + 0.5
       ) {
         problems.push(`${at}: line ${line} of ${file}, about to run, is not in view in the source`);
+      }
+      // The one-line strip, where the page shows it for the source, shows the same line.
+      if (strip.querySelector(".number").textContent !== String(line)) {
+        problems.push(`${at}: the strip shows line ${strip.querySelector(".number").textContent}, not ${line}`);
       }
       const own = [...lines.children].filter((item) => !item.classList.contains("removed"));
       const expected =
