@@ -23,6 +23,15 @@ const changesIn = (region) =>
     .filter((item) => item.querySelector(".change"))
     .map((item) => item.textContent.replace(/\s+/g, " ").trim());
 
+// In the page: the source's lines about each line a mistake leaves out, as they read: the line
+// before it, it, and the line after it.
+const aroundRemovedIn = (region) =>
+  [...region.querySelectorAll("figure[aria-label=Source] li.removed")].map((item) =>
+    [item.previousElementSibling, item, item.nextElementSibling].map(
+      (each) => each?.textContent.replace(/\s+/g, " ").trim() ?? null,
+    ),
+  );
+
 // Steps on with Next write until the sentence matches `words`, at most `most` writes on.
 async function toWords(page, program, words, most = 200) {
   for (let moved = 0; moved < most; moved += 1) {
@@ -221,6 +230,17 @@ export const cases = [
           "changed: while (current->next->data < value) {",
         ],
         "the line changed, marked so, under the line it replaces",
+      );
+      assert.deepEqual(
+        await page.evaluateIn("weave", aroundRemovedIn),
+        [
+          [
+            "Node* current = *head;",
+            "removed: while (current->next != nullptr && current->next->data < value) {",
+            "changed: while (current->next->data < value) {",
+          ],
+        ],
+        "the line left out stands after the line before it, and the line changed for it after it",
       );
     },
   },
