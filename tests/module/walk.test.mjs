@@ -45,11 +45,14 @@ describe("every mistake walked to its end", { concurrency: true }, () => {
               assert.ok(elements <= elementBound, `step ${s + 1} write ${w + 1}: ${elements} elements`);
               const width = Number(/^<svg [^>]*? width="([\d.]+)"/.exec(picture)[1]);
               assert.ok(width <= widthBound, `step ${s + 1} write ${w + 1}: ${width} px wide`);
-              // Only the run's last moment says why it stopped, or what it never released, not the
-              // last of every step.
+              // Only the run's last moment says why it stopped, or, where it ran to its end, what it
+              // never released, not the last of every step.
               const end = s === last && w === Math.max(1, writes) - 1;
               assert.equal(stopped !== "", end && ran.stopped !== null, `step ${s + 1} write ${w + 1}: ${stopped}`);
-              assert.ok(end || leaked.length === 0, `step ${s + 1} write ${w + 1}: leaked ${leaked}`);
+              assert.ok(
+                (end && ran.stopped === null) || leaked.length === 0,
+                `step ${s + 1} write ${w + 1}: leaked ${leaked}`,
+              );
             }
           });
           assert.ok(
