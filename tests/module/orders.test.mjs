@@ -112,6 +112,8 @@ const consequences = [
     program: "weave",
     verdict: /^Your order stops the run at step 15, before any write: a loop of the list code went round/,
     stopped: "turning",
+    // Stopped before it wrote, the release has the output the code as written has as it begins.
+    outputAsAt: 15,
     said: /^The run stopped: a loop of freeNodes, in node\/orders\/free_nodes_none\.cpp, went round/,
   },
   {
@@ -155,6 +157,10 @@ test("each order's consequence at its moment, said plainly at the run's end besi
     assert.match(page.last.verdict, row.verdict, row.id);
     if (row.said) {
       assert.match(page.last.stopped, row.said, `${row.id}: the last moment's words`);
+    }
+    if (row.outputAsAt) {
+      module.run(program, own[program]);
+      assert.equal(page.last.output, module.moment(row.outputAsAt - 1, 0).output, `${row.id}: the output`);
     }
     if (row.stopped === "turning") {
       // One count of the loop's turns: the bound, in the last moment's words and in the verdict.
