@@ -78,6 +78,17 @@ it("a row of thousands of nodes of one value is folded, in the picture and in wo
   const inRow = /listC → (.*) → null/.exec(module.moment(last, writes - 1).text)[1];
   assert.match(inRow, /… [\d,]+ more nodes holding 12/, "the words fold the row too");
   assert.ok(count > 1000 && shown < 12, `${count} folded, ${shown} drawn`);
+  // The picture stands for as many nodes as the words tell: each drawn, and each a fold counts.
+  const folds = (text) => Number(/^… ([\d,]+) more nodes/.exec(text)?.[1].replaceAll(",", "") ?? 1);
+  const drawn = plan.nodes.reduce((sum, node) => sum + folds(node.value.text), 0);
+  const told = module
+    .moment(last, writes - 1)
+    .text.split("\n")
+    .filter((line) => /^(list[ABC] → |not in a list: )/.test(line))
+    .flatMap((line) => line.replace(/^not in a list: /, "").split(" → "))
+    .filter((item) => !/^(list[ABC]|null)$/.test(item))
+    .reduce((sum, item) => sum + folds(item), 0);
+  assert.equal(drawn, told, "the nodes the picture stands for, and those the words tell");
 });
 
 // The questions of a run's last writes replay the longest steps there are: those of a run stopped
