@@ -188,6 +188,25 @@ test("the answers that are no node stand in the picture as targets of their own,
   assert.ok(shown > 0, "some question offers both null and a new node");
 });
 
+// The lines of values under the picture tell what a variable holding a value holds, and nothing
+// of where a pointer points: a question about a pointer variable does not draw the picture smaller
+// to keep them in view.
+test("while a question asks where a pointer variable will point, the part to follow leaves out the lines of values under the picture", () => {
+  let asked = 0;
+  for (const [program, lists] of runs.slice(0, 2)) {
+    for (const { at, question, plan } of questionsOf(program, lists, "pointers")) {
+      if (question.kind !== "pointer") {
+        continue;
+      }
+      asked += 1;
+      for (const line of plan.labels.filter(({ role }) => role === "footer")) {
+        assert.ok(plan.focus.bottom < line.area.bottom, `${at}: ${question.asked} keeps “${line.text}” in view`);
+      }
+    }
+  }
+  assert.ok(asked > 100, `${asked} questions about pointer variables`);
+});
+
 test("no question can be answered only one way; a new node's value is asked among values a learner could take for it", () => {
   let values = 0;
   for (const [program, lists] of runs) {
