@@ -101,3 +101,45 @@ test("a row of nodes of one value is told whole up to six, and folded from seven
     assert.match(module.step(0).end, new RegExp(`^list → header → ${row} → null$`), `${count} of 5`);
   }
 });
+
+// Nodes no list reaches are told as chains, each from a node nothing links to: a lost chain is
+// one chain, never a chain and the part another runs into. Over every moment of turnabout with
+// each mistake, on values each held once, as far as 400 writes into a step; the first values run
+// twice, as Run again does, the second run's nodes where the first's were released.
+test("a chain of nodes no list reaches is told once, from its first node, never split where another chain runs into it", async () => {
+  let told = 0;
+  for (const code of module.facts.codes.filter(({ programs }) => programs.includes("turnabout"))) {
+    // A module of its own for each: the nodes stand where this code's runs alone put them.
+    const lists = await openModule();
+    for (const values of [
+      [1, 2, 3, 4],
+      [1, 2, 3, 4],
+      [1, 2, 3],
+    ]) {
+      const { steps } = lists.run("turnabout", [values], code.id);
+      steps.forEach(({ writes }, s) => {
+        for (let w = 0; w < Math.min(Math.max(1, writes), 400); w += 1) {
+          const rows = lists
+            .moment(s, w)
+            .text.split("\n")
+            .filter((line) => /^(list → |not in a list: )/.test(line));
+          const lost = rows.find((line) => line.startsWith("not in a list: "));
+          if (!lost) {
+            continue;
+          }
+          told += 1;
+          const nodesOf = (row) => row.split(" → ").map((node) => node.replace(/ \(freed\)$/, ""));
+          const chains = lost.slice("not in a list: ".length).split("; ").map(nodesOf);
+          const linkedTo = [...rows.filter((row) => row !== lost).map(nodesOf), ...chains].flatMap((row) =>
+            row.slice(1),
+          );
+          // A node not written yet is ? wherever it stands: only a written one is told apart.
+          for (const [first] of chains.filter(([head]) => head !== "?")) {
+            assert.ok(!linkedTo.includes(first), `${code.id} on ${values}, step ${s + 1} write ${w + 1}: ${lost}`);
+          }
+        }
+      });
+    }
+  }
+  assert.ok(told > 50, `${told} moments tell nodes no list reaches`);
+});
