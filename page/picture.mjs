@@ -51,8 +51,8 @@ const scaled = (section, { width, height }) =>
 // Draws the picture as large as its box allows (`room`, as roomOf read it, needed only where the
 // step's scale is not known yet or a question waits), up to twice its size, and never smaller than
 // the page's scale for pictures (--picture-scale): one scale for every picture of a step, as the
-// step's pictures are one size, so that nothing moves within it. The width alone is set; the height follows from the
-// picture's own proportions.
+// step's pictures are one size, so that nothing moves within it. The width alone is set; the
+// height follows from the picture's own proportions.
 export function fitPicture(section, room) {
   const svg = section.ui.picture.firstElementChild;
   if (!(svg instanceof SVGSVGElement)) {
@@ -63,8 +63,7 @@ export function fitPicture(section, room) {
     const fit = Math.min(room.across / size.width, room.down / size.height);
     section.scale = { step: section.at, ...size, scale: Math.min(largestScale, Math.max(room.least, fit)) };
   }
-  const scale =
-    section.asking === null ? section.scale.scale : askedScale(section, svg, size, section.scale.scale, room);
+  const scale = section.asking === null ? section.scale.scale : askedScale(svg, size, section.scale.scale, room);
   svg.style.width = `${Math.floor(size.width * scale)}px`;
 }
 
@@ -75,7 +74,7 @@ const scrollbarRoom = 17;
 // is asked, what it points at now, the node the write will store, the answers' targets) must stand
 // wholly in the box: where it does not at the step's scale, the picture is drawn smaller until it
 // does, for as long as the question waits.
-function askedScale(section, svg, size, scale, { across, down }) {
+function askedScale(svg, size, scale, { across, down }) {
   const focus = svg.dataset.focus?.split(" ").map(Number);
   if (!focus) {
     return scale;

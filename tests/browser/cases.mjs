@@ -5,13 +5,14 @@
 //   makes for the module cannot grow), fill(program, label, text), pressIn(program, label, key),
 //   click(program, button), focusButton(program, button), focusPicture(program), press(key),
 //   setViewport({ width, height, scale, touch }) (scale: device pixels to a CSS pixel, 2 for a page
-//   zoomed to 200 %; touch: a screen taken by touch), goTo(fragment) (the address's fragment changed, as a link
-//   followed within the page changes it), evaluateIn(program, fn, arg) -> fn(the section's
-//   element, arg) run in the page, read(program, what), field(program, label) -> { value, error,
-//   invalid }, disabled(program, button), focused() -> the accessible name of what has the focus,
-//   clickTitle() (a click on the page's title, outside both sections), holdTimers() (before open: the page's setTimeout and clearTimeout are holdPageTimers's, so
-//   that its timers, Play's ticks among them, wait for the case), runTimers(ms) (the page's time
-//   moved on by ms: each timer that falls due runs, and finishes what it started, before the next)
+//   zoomed to 200 %; touch: a screen taken by touch), goTo(fragment) (the address's fragment
+//   changed, as a link followed within the page changes it), evaluateIn(program, fn, arg) -> fn(the
+//   section's element, arg) run in the page, read(program, what), field(program, label) -> {
+//   value, error, invalid }, disabled(program, button), focused() -> the accessible name of what
+//   has the focus, clickTitle() (a click on the page's title, outside both sections), holdTimers()
+//   (before open: the page's setTimeout and clearTimeout are holdPageTimers's, so that its timers,
+//   Play's ticks among them, wait for the case), runTimers(ms) (the page's time moved on by ms:
+//   each timer that falls due runs, and finishes what it started, before the next)
 // where `what` is one of: step, write, output, problem, shown (the note of which run is shown),
 // picture (its accessible name), said (the write's sentence beside it), announcement (what the
 // live region says), text (the picture in words), stack, where, line (the source line marked as
@@ -281,10 +282,10 @@ export function outlinedIn(region) {
   return { chosen: around(svg.querySelector("rect.chosen")), stored: around(svg.querySelector("rect.stored")) };
 }
 
-// In the page: the captions over the nodes of the section's picture, in the order drawn.
 // The page's title, its one heading outside both sections.
 export const pageTitle = "weave and turnabout, step by step";
 
+// In the page: the captions over the nodes of the section's picture, in the order drawn.
 export const captionsIn = (region) =>
   [...region.querySelectorAll("svg[role=img] text.caption")].map((text) => text.textContent);
 

@@ -2,11 +2,11 @@
 // tests/firefox/cases.test.mjs in Firefox), on the same drivers: the keys a section leaves to the
 // browser and those it takes under Play and while a question waits, Play at the run's end and while
 // the module of a run that ended is made again, an address that names Predict alone, a link to the
-// moment of either section, and one naming both sections' moments, and, while a question waits, the picture's nodes and targets
-// as answers and the source as it stands. Besides cases.mjs's driver, they use focusSource(program)
-// (the focus in the source's list of lines) and clickPicture(program, text) (a click on the node of
-// the picture whose value reads `text`, or on the target it draws for an answer that is no node:
-// "null", "a new node").
+// moment of either section, and one naming both sections' moments, and, while a question waits,
+// the picture's nodes and targets as answers and the source as it stands. Besides cases.mjs's
+// driver, they use focusSource(program) (the focus in the source's list of lines) and
+// clickPicture(program, text) (a click on the node of the picture whose value reads `text`, or on
+// the target it draws for an answer that is no node: "null", "a new node").
 import assert from "node:assert/strict";
 import { lineOf } from "../source_lines.mjs";
 import { outlinedIn, playLabelIn, questionIn, toQuestion, until } from "./cases.mjs";

@@ -38,16 +38,16 @@ const runs = [
   ["turnabout", [[7]], "one element"],
 ];
 
-// Every moment of every run: its program, its step and the write.
-const moments = runs.flatMap(([program, lists, name]) =>
-  runProgram(module, program, lists).flatMap((step, s) =>
-    step.writes.map((write, w) => ({
-      where: `${program} (${name}) step ${s + 1} write ${w + 1}: ${write.words}`,
-      step,
-      write,
-    })),
-  ),
+// Every step of every run, and every moment of them: its program, its step and the write.
+const ranSteps = runs.flatMap(([program, lists, name]) =>
+  runProgram(module, program, lists).map((step, s) => ({ where: `${program} (${name}) step ${s + 1}`, step })),
 );
+const moments = ranSteps.flatMap(({ where, step }) =>
+  step.writes.map((write, w) => ({ where: `${where} write ${w + 1}: ${write.words}`, step, write })),
+);
+
+// The programs' own values, which the mistakes run on too.
+const own = { weave: [defaults[0], defaults[1]], turnabout: [defaults[2]] };
 
 // What this write set, and what an earlier write of the step set: arrows (a variable's too) and the
 // slashes of null links.
@@ -96,20 +96,16 @@ function keyProblems(plans, where) {
 }
 
 test("every mark a picture shows has its line in the key beside it, and the key no line for a mark none of the step's pictures shows", () => {
-  for (const [program, lists, name] of runs) {
-    runProgram(module, program, lists).forEach((step, s) => {
-      const where = `${program} (${name}) step ${s + 1}`;
-      assert.deepEqual(
-        keyProblems(
-          step.writes.map(({ plan }) => plan),
-          where,
-        ),
-        [],
-      );
-    });
+  for (const { where, step } of ranSteps) {
+    assert.deepEqual(
+      keyProblems(
+        step.writes.map(({ plan }) => plan),
+        where,
+      ),
+      [],
+    );
   }
   // And with each mistake, on the programs' own values, to the end of each step or its 300th write.
-  const own = { weave: [defaults[0], defaults[1]], turnabout: [defaults[2]] };
   for (const code of module.facts.codes) {
     for (const program of code.programs) {
       const { steps } = module.run(program, own[program], code.id);
@@ -124,7 +120,6 @@ test("every mark a picture shows has its line in the key beside it, and the key 
 // Each link a node's cell holds, as a dot, leaves it as an arrow: a fold's, for the nodes it
 // stands for, too.
 test("every link drawn as a dot in a node's cell leaves it as an arrow, as written and with each mistake, folded rows too", () => {
-  const own = { weave: [defaults[0], defaults[1]], turnabout: [defaults[2]] };
   for (const code of module.facts.codes) {
     for (const program of code.programs) {
       const { steps } = module.run(program, own[program], code.id);
